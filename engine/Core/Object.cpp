@@ -1,0 +1,25 @@
+#include "engine/Core/Object.h"
+
+namespace Engine {
+
+Object::Object() { Register(); }
+Object::Object(const Object&) { Register(); }
+
+Object::~Object() {
+    // Even generations mark free slots; bumping it empties every Ref to this object.
+    ++s_Generations[m_SlotIndex];
+    s_FreeSlots.push_back(m_SlotIndex);
+}
+
+void Object::Register() {
+    if (!s_FreeSlots.empty()) {
+        m_SlotIndex = s_FreeSlots.back();
+        s_FreeSlots.pop_back();
+    } else {
+        m_SlotIndex = static_cast<std::uint32_t>(s_Generations.size());
+        s_Generations.push_back(0);
+    }
+    m_SlotGeneration = ++s_Generations[m_SlotIndex];
+}
+
+}  // namespace Engine

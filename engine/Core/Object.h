@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace Engine {
+
+// Base of everything that lives in a scene (game objects and components). Each object takes a
+// slot in a global table; the slot's generation changes when the object is freed, which is how
+// a Ref<T> knows its target is gone without owning it.
+class Object {
+public:
+    Object(const Object&);
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    std::uint32_t slotIndex() const { return m_SlotIndex; }
+    std::uint32_t slotGeneration() const { return m_SlotGeneration; }
+    // Unique for the object's lifetime (slot index and generation packed together).
+    std::uint64_t GetInstanceID() const { return (std::uint64_t(m_SlotGeneration) << 32) | m_SlotIndex; }
+
+    // True while the object with this slot and generation has not been freed.
+    static bool IsAlive(std::uint32_t index, std::uint32_t generation) {
+        return index < s_Generations.size() && s_Generations[index] == generation;
+    }
+
+protected:
+    Object();
+
+private:
+    void Register();
+
+    std::uint32_t m_SlotIndex = 0;
+    std::uint32_t m_SlotGeneration = 0;
+
+    static inline std::vector<std::uint32_t> s_Generations;  // odd while a slot is taken
+    static inline std::vector<std::uint32_t> s_FreeSlots;
+};
+
+}  // namespace Engine

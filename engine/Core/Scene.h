@@ -1,0 +1,109 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Core/Component.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Ref.h"
+#include "engine/Time/Coroutine.h"
+
+namespace Engine {
+
+// Owns every GameObject of a running game and runs their hooks. Structural changes made while
+// hooks walk the scene are safe: new components wait for the next phase that covers them and
+// destruction is only marked until FlushDestroyed.
+class Scene {
+public:
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    // Disables and destroys everything still alive, so event subscriptions are removed.
+    ~Scene();
+
+    // The scene that Instantiate, Destroy and FindFirst work on: the newest one alive.
+    static Scene* current() { return s_Current; }
+    void MakeCurrent() { s_Current = this; }
+
+    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+
+    // Marks an object and its children for removal at the end of the frame. Twice is harmless.
+    void Destroy(GameObject* go);
+    void Destroy(Component* c);
+    void Destroy(GameObject* go, float delaySeconds);
+
+    template <class T>
+    T* FindFirst(bool includeInactive = false) const {
+        for (Component* c : m_Components)
+            if (c && !c->m_Destroyed && (includeInactive || c->gameObject().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : m_Components)
+            if (c && !c->m_Destroyed && (includeInactive || c->gameObject().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    // A root object by name, or nullptr.
+    GameObject* FindRoot(const std::string& name) const;
+
+    // Frame phases (see World::Frame for their order).
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void RunCoroutines() { m_Coroutines.Tick(); }
+    void FlushDestroyed();
+    void BroadcastFocus(bool hasFocus);
+
+    CoroutineScheduler& coroutines() { return m_Coroutines; }
+    std::size_t objectCount() const { return m_Objects.size(); }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_Objects; }
+
+    // While a template builds its tree, components are not woken; EndBuild wakes the tree.
+    void BeginBuild() { ++m_BuildDepth; }
+    void EndBuild(GameObject& root);
+    bool isBuilding() const { return m_BuildDepth > 0; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void Register(Component* c) { m_Components.push_back(c); }
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void WakeTree(GameObject& go);
+    void MarkDestroyed(GameObject& go);
+    void ProcessDelayedDestroys();
+
+    static inline Scene* s_Current = nullptr;
+    Scene* m_Previous = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> m_Objects;
+    std::vector<Component*> m_Components;  // creation order; empty slots compacted at flush
+    std::vector<GameObject*> m_PendingObjects;
+    std::vector<Component*> m_PendingComponents;
+    struct Delayed {
+        Ref<GameObject> target;
+        double time;
+    };
+    std::vector<Delayed> m_Delayed;
+    CoroutineScheduler m_Coroutines;
+    int m_BuildDepth = 0;
+    bool m_Flushing = false;
+};
+
+// Marks an object (with its children) for removal at the end of the frame.
+void Destroy(GameObject* go);
+void Destroy(Component* c);
+void Destroy(GameObject* go, float delaySeconds);
+
+// The first live, active component of a type in the current scene.
+template <class T>
+T* FindFirst(bool includeInactive = false) {
+    return Scene::current() ? Scene::current()->FindFirst<T>(includeInactive) : nullptr;
+}
+
+}  // namespace Engine

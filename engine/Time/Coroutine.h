@@ -1,0 +1,143 @@
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <vector>
+
+namespace Engine {
+
+class Component;
+struct CoroutineTask;
+
+// A timed sequence written as a C++20 coroutine:
+//   Coroutine Blink() { co_await WaitForSeconds{0.5f}; ...; co_await NextFrame{}; }
+// Start it with Component::StartCoroutine; it belongs to that component. Awaiting another
+// Coroutine runs it to its end before the caller goes on.
+class Coroutine {
+public:
+    struct promise_type {
+        CoroutineTask* task = nullptr;            // the started sequence this frame belongs to
+        std::coroutine_handle<> continuation;     // the awaiting caller, for nested sequences
+
+        Coroutine get_return_object() { return Coroutine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Coroutine() = default;
+    explicit Coroutine(Handle h) : m_Handle(h) {}
+    Coroutine(Coroutine&& o) noexcept : m_Handle(o.m_Handle) { o.m_Handle = {}; }
+    Coroutine& operator=(Coroutine&& o) noexcept;
+    Coroutine(const Coroutine&) = delete;
+    Coroutine& operator=(const Coroutine&) = delete;
+    ~Coroutine();
+
+    bool valid() const { return static_cast<bool>(m_Handle); }
+    bool done() const { return !m_Handle || m_Handle.done(); }
+
+    // Awaiting a sequence from inside another one.
+    bool await_ready() const noexcept { return done(); }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> caller) noexcept;
+    void await_resume() const noexcept {}
+
+    Handle release() {
+        Handle h = m_Handle;
+        m_Handle = {};
+        return h;
+    }
+
+private:
+    Handle m_Handle;
+};
+
+// Suspends until the next frame.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Suspends for some seconds of game time; a wait of 0 still lasts until the next frame.
+struct WaitForSeconds {
+    float seconds = 0.0f;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Suspends until the predicate holds; tested each frame, and once at once (no wait if already true).
+struct WaitUntil {
+    std::function<bool()> predicate;
+    bool await_ready() const { return predicate(); }
+    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h);
+    void await_resume() const noexcept {}
+};
+
+// Suspends while the predicate holds.
+struct WaitWhile {
+    std::function<bool()> predicate;
+    bool await_ready() const { return !predicate(); }
+    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h);
+    void await_resume() const noexcept {}
+};
+
+// Identifies a started sequence; 0 is "none".
+struct CoroutineHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const CoroutineHandle&) const = default;
+};
+
+// One started sequence: the root frame, the innermost frame that waits, and what it waits for.
+struct CoroutineTask {
+    enum class Wait { None, Frame, Seconds, Until, While };
+    std::uint64_t id = 0;
+    const Component* owner = nullptr;
+    Coroutine::Handle root;
+    std::coroutine_handle<> current;
+    Wait wait = Wait::None;
+    int startFrame = 0;
+    double resumeTime = 0.0;
+    std::function<bool()> predicate;
+    bool finished = false;
+};
+
+// Runs the started sequences of a scene, in the order they were started.
+class CoroutineScheduler {
+public:
+    CoroutineScheduler() = default;
+    CoroutineScheduler(const CoroutineScheduler&) = delete;
+    CoroutineScheduler& operator=(const CoroutineScheduler&) = delete;
+    ~CoroutineScheduler();
+
+    // Runs the sequence at once up to its first wait.
+    CoroutineHandle Start(const Component* owner, Coroutine&& co);
+    void Stop(CoroutineHandle h);
+    void StopAllOf(const Component* owner);
+    void StopAll();
+    bool IsRunning(CoroutineHandle h) const;
+    // Resumes every sequence whose wait is over (phase 4 of the frame).
+    void Tick();
+    std::size_t Count() const;
+
+    static CoroutineScheduler* current;  // the scheduler whose sequence is being resumed, if any
+
+private:
+    void Resume(CoroutineTask& t);
+    void Compact();
+
+    std::vector<CoroutineTask*> m_Tasks;
+    std::uint64_t m_NextId = 1;
+    int m_Depth = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Core/Event.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Listener {
+    std::vector<std::string>* log;
+    std::string name;
+    void OnHit(int v) { log->push_back(name + std::to_string(v)); }
+    void OnOther(int v) { log->push_back(name + "o" + std::to_string(v)); }
+};
+
+TEST(EventTest, HandlersRunInAddOrderAndAreRemovedByIdentity) {
+    std::vector<std::string> log;
+    Listener a{&log, "a"}, b{&log, "b"};
+    Event<int> e;
+    e(0);  // nobody listens: nothing happens
+    e.Add(&a, &Listener::OnHit);
+    e.Add(&b, &Listener::OnHit);
+    e.Add(&a, &Listener::OnOther);
+    e(1);
+    e.Remove(&a, &Listener::OnHit);  // same object, other method stays
+    e(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "ao1", "b2", "ao2"}));
+}
+
+TEST(EventTest, HandlerRemovedDuringRaiseIsNotCalledAndAddedOneWaits) {
+    std::vector<std::string> log;
+    Event<> e;
+    EventToken second;
+    e.Add([&] {
+        log.push_back("first");
+        e.Remove(second);
+        e.Add([&] { log.push_back("late"); });
+    });
+    second = e.Add([&] { log.push_back("second"); });
+    e();
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+    log.clear();
+    e.Clear();
+    e();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(EventTest, ResultEventHasOneHandler) {
+    struct Provider {
+        int base;
+        int Get(int x) { return base + x; }
+    } p{10}, q{20};
+    ResultEvent<int(int)> e;
+    EXPECT_FALSE(e.HasHandler());
+    e.Add(&p, &Provider::Get);
+    EXPECT_EQ(e(1), 11);
+    e.Remove(&q, &Provider::Get);  // not the subscriber: no effect
+    EXPECT_TRUE(e.HasHandler());
+    e.Remove(&p, &Provider::Get);
+    EXPECT_FALSE(e.HasHandler());
+}
+
+#ifndef NDEBUG
+TEST(EventDeathTest, ResultEventWithoutHandlerSaysSo) {
+    ResultEvent<int()> e;
+    EXPECT_DEATH(e(), "exactly one handler");
+}
+#endif
+
+}  // namespace
