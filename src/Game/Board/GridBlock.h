@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Core/Component.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Ref.h"
+#include "engine/Math/Vector2Int.h"
+#include "engine/Math/Vector3.h"
+
+#include "Game/Board/BlockType.h"
+
+class MergeItem;
+
+// One block of one material and merge level: a small stack of pieces that can glow while a card
+// hovers, take the pieces of merged blocks onto its stack, play its build effect and sink.
+class GridBlock : public Engine::Component {
+public:
+    BlockType m_Type = BlockType::Wood;
+    int m_MergeLevel = 0;
+    std::vector<Engine::Ref<MergeItem>> m_MergeItems;
+    Engine::Ref<Engine::GameObject> m_HighlightedItemsParent;
+    Engine::Ref<Engine::GameObject> m_MergeItemsParent;
+    std::string m_BlockIcon;  // icon key of this material and level
+    Engine::Ref<Engine::GameObject> m_BuildParticle;
+    Engine::Vector2Int m_ItemAmountPerLayer{1, 1};
+    Engine::Vector3 m_ItemGapPerLayer{0.3f, 0.2f, 0.3f};
+    float m_FlyDelay = 0.075f;
+    float m_InitialMergeDuration = 0.025f;
+
+    // Start-up runs when the block wakes, so a block placed in the frame it was made already has
+    // its pieces and highlighted copies.
+    void Awake() override;
+
+    std::vector<MergeItem*> GetMergeItems() const;
+    Engine::Vector3 GetStackItemPosition(int _StackItemIndex) const;
+    void SetGlowEnabled(bool glowEnabled, bool mergeTarget, bool isDragged);
+    void ActivateFloatingTransform(bool _IsActive);
+    void SinkAnimation();
+    void StartBuildAnimation(float _StartDelay);
+    // Step two of the build effect: detach it from the block and play it where it stands.
+    void PlayBuildEffect();
+    void StopBuildAnimation();
+    void StopAnimations();
+    const std::string& GetBlockIcon() const { return m_BlockIcon; }
+    void PlacedAnimation() {}
+    void DragSnap(bool, const Engine::Vector3&) {}
+
+    bool IsGlowing() const;
+    void OnDestroy() override;
+
+protected:
+    void CreateHighlightedObjects();
+
+private:
+    Engine::Coroutine HighlightExpiry();
+    Engine::Coroutine BuildAnimation(float _StartDelay);
+};

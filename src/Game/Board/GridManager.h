@@ -1,0 +1,102 @@
+#pragma once
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/Core/Event.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Prefab.h"
+#include "engine/Core/Ref.h"
+#include "engine/Math/Vector2Int.h"
+#include "engine/Math/Vector3.h"
+
+#include "Core/GridData.h"
+#include "Game/Board/BlockData.h"
+#include "Game/Board/CellGroup.h"
+#include "Game/Board/GridCell.h"
+#include "Utilities/SingletonComponent.h"
+
+class GridBlock;
+class PreGridBlocksController;
+class ProgressionSO;
+
+// The merge board: cells, starting layouts, the snapshot for the record, and the merge rules.
+class GridManager : public SingletonComponent<GridManager> {
+public:
+    using Index = Engine::Vector2Int;
+
+    Engine::Prefab m_GridCellTemplate;
+    Engine::Ref<Engine::GameObject> m_CellsRoot;
+    Index m_Size{5, 6};
+    Index m_Center{2, 2};
+    std::vector<Engine::Ref<GridCell>> m_GridCells;  // x + y * m_Size.x
+    std::vector<CellGroup> m_CellGroups;
+    Engine::Ref<Engine::GameObject> m_MergeAreaLimit;
+    std::vector<Engine::Ref<PreGridBlocksController>> m_PreGridBlocksControllers;
+    const ProgressionSO* m_ProgressionSO = nullptr;
+    float m_FlyDurationTotal = 0.5f;
+
+    // (target block, merged amount, combo multiplier) -> the new block; exactly one handler.
+    static inline Engine::ResultEvent<GridBlock*(GridBlock*, int, int)> OnBlockMerge;
+    // (material, merge level) -> a new unplaced block; exactly one handler.
+    static inline Engine::ResultEvent<GridBlock*(BlockType, int)> OnGetBlock;
+    // (new block, its cell, merged amount, combo multiplier), once the new block has grown.
+    static inline Engine::Event<GridBlock*, GridCell*, int, int> OnNewBlockMerged;
+
+    // ---- model --------------------------------------------------------------------------------
+    GridCell* operator()(int x, int y) const { return m_GridCells[static_cast<std::size_t>(x + y * m_Size.x)].Get(); }
+    GridCell* operator[](const Index& i) const { return (*this)(i.x, i.y); }
+    void SetCell(const Index& i, GridCell* cell) { m_GridCells[static_cast<std::size_t>(i.x + i.y * m_Size.x)] = cell; }
+
+    void Initialize();
+    void InitializeBlocksOnGrid(const std::vector<GridData>& _GridData, int _Level);
+    static Index WorldPointToIndex(const Engine::Vector3& point);
+    bool IsIndexValid(const Index& index) const;
+    bool IsIndexObstacle(const Index& index) const;
+    std::vector<GridData> GetCurrentGridData() const;
+    std::vector<std::pair<BlockType, int>> GetMaxLevelsFromGrid() const;
+    std::vector<GridCell*> GetFullGridCells() const;
+    Engine::Vector3 GetAvailableGridPosition() const;
+    void ActivateMergeAreaGrids(bool _IsActivated);
+    void ActivateMergeAreaLimit(bool _IsActivated);
+    void SetGroupLocked(int groupID, bool isLocked);
+    void DisableAllGlow();
+    void SinkAllBlocks();
+    template <class T>
+    static void Swap(std::vector<T>& list, int indexA, int indexB) {
+        std::swap(list[static_cast<std::size_t>(indexA)], list[static_cast<std::size_t>(indexB)]);
+    }
+
+    // ---- rules --------------------------------------------------------------------------------
+    void InsertBlocks(std::vector<GridBlock*> blocks, std::vector<Index> cell);
+    bool InsertBlock(GridBlock* block, const Index& cell);
+    bool IsCellAvaliable(const std::vector<Index>& cells) const;
+    void BlockOverCell(GridBlock* block, const Index& cell);
+    void BlockReleased();
+    int GetClosestToCenter(const std::vector<Index>& cells) const;
+    int GetClosestToCombo(const std::vector<Index>& cells, const GridBlock* _DraggedBlock) const;
+    bool IsGridFull(const std::vector<int>& _BlockSizesOnHand) const;
+    std::vector<std::vector<BlockData>> GetAssistedBlocks(int _GameLevel) const;
+    std::vector<std::pair<BlockType, std::map<int, int>>> GetGridBlockCounts(
+        const std::vector<BlockType>& unlockedTypes) const;
+    int GetCurrentEmptyCellAmount() const;
+
+    // The group of `block` around `start`, without `start`, in depth-first discovery order.
+    std::vector<Index> GetMergeCells(const GridBlock* block, const Index& start, std::vector<Index>& visited) const;
+    // (chain, double) for a block of material T and level M placed at index.
+    std::pair<bool, bool> IsConnectedToCombo(const Index& index, BlockType T, int M) const;
+    bool IsConnectedToBlockTypeAndLevel(const Index& index, BlockType T, int M) const;
+    int GetClosestToHigherLevel(const std::vector<Index>& cells, BlockType T, int L) const;
+    std::vector<Index> Neighbours(const Index& i) const;
+
+    void OnDestroy() override;
+
+private:
+    void Merge(GridBlock* block, Index cell, bool _IsInitialInsert, int combo);
+    void BlocksMergedSequence(GridBlock* emergedBlock, Index cell, std::vector<GridBlock*> mergeBlocks,
+                              GridBlock* mergeTargetBlock, int combo);
+    Engine::Coroutine ChainTest(Engine::Ref<GridBlock> emergedBlock, Index cell, float wait, int combo);
+    Engine::Coroutine DestroyLater(std::vector<Engine::Ref<GridBlock>> blocks, float wait);
+    Engine::Coroutine BuildLater(Engine::Ref<GridBlock> block, float wait);
+    bool HoldsMaterialAtLevel(const Index& i, BlockType T, int M) const;
+};

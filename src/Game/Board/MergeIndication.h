@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Ref.h"
+#include "engine/Math/Vector3.h"
+
+#include "Utilities/SingletonComponent.h"
+
+// The one marker that shows where a previewed merge would land.
+class MergeIndication : public SingletonComponent<MergeIndication> {
+public:
+    Engine::Ref<Engine::GameObject> m_MergeIndication;
+
+    void SetMergeIndication(bool _IsActive, const Engine::Vector3& _Position);
+};

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "Game/Board/BlockType.h"
+
+// How eagerly the grid proposes helpful blocks for the next hand.
+struct AssistParameter {
+    int emptyGridAmountToKickIn = 3;
+    float assistProbability = 0.75f;
+    bool isDoubleAssist = false;
+};
+
+// One row of the progression table.
+struct ProgressionLevel {
+    std::string m_Name;
+    int m_ProgressionValue = 0;
+    int m_TotalScoreAtTarget = 0;
+    AssistParameter m_AssistParameter;
+    std::vector<BlockType> m_NewBlockTypesAvailableInLevel;
+};
+
+// The progression table: score per level, materials introduced and assistance. Levels past the
+// end of the table reuse its final row.
+class ProgressionSO {
+public:
+    std::vector<ProgressionLevel> m_Levels;
+
+    int GetTotalTargetScore(int _Level) const;
+    bool IsScoreTargetAchieved(int _Score, int _Level) const;
+    std::vector<BlockType> GetBlockTypesAvailableInLevel(int _Level) const;
+    const AssistParameter& GetAssistParameter(int _Level) const;
+
+    // Reads the table from data ({"m_Levels": [...]}); throws std::invalid_argument naming the
+    // entry and field that is wrong.
+    static ProgressionSO FromJson(const nlohmann::json& j);
+
+private:
+    const ProgressionLevel& Entry(int _Level) const;
+};
