@@ -34,8 +34,7 @@ AudioClip& AudioClip::operator=(const AudioClip& o) {
 
 AudioClip AudioClip::FromInt16(std::string name, std::span<const std::int16_t> samples, int frequency) {
     std::vector<float> floats(samples.size());
-    std::transform(samples.begin(), samples.end(), floats.begin(),
-                   [](std::int16_t s) { return float(s) / 32768.0f; });
+    std::transform(samples.begin(), samples.end(), floats.begin(), [](std::int16_t s) { return float(s) / 32768.0f; });
     return AudioClip(std::move(name), std::move(floats), frequency);
 }
 

@@ -20,6 +20,9 @@ void NullAudioBackend::Advance(Voice& v) const {
 
 AudioVoice NullAudioBackend::Play(const std::shared_ptr<const AudioClip>& clip, const AudioPlayParams& params) {
     if (!clip || clip->sampleCount() == 0) return 0;
+    // Nobody may call Update in a headless run: keep the bookkeeping from growing without end.
+    if (m_Voices.size() >= 256) Update();
+    if (m_Plays.size() >= kMaxRecords) m_Plays.erase(m_Plays.begin(), m_Plays.begin() + kMaxRecords / 10);
     const AudioVoice voice = NewVoice();
     m_Voices[voice] = Voice{clip->length(), params, 0.0f, Time::time};
     m_Plays.push_back({clip->name(), params.volume, params.pitch, params.spatialBlend, params.loop, Time::time, voice});

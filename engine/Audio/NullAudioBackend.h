@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,9 @@ public:
     void SetMasterVolume(float volume) override { m_MasterVolume = volume; }
     void Update() override;
 
-    // Every play since creation or the last ClearPlays, oldest first.
+    // Every play since creation or the last ClearPlays, oldest first. A long run keeps only the
+    // newest kMaxRecords.
+    static constexpr std::size_t kMaxRecords = 10000;
     const std::vector<PlayRecord>& plays() const { return m_Plays; }
     void ClearPlays() { m_Plays.clear(); }
     // How many recorded plays used the clip of this name.

@@ -8,7 +8,8 @@ namespace Engine {
 
 // Plays through OpenAL Soft: one device and context, a fixed pool of sources shared by all
 // sounds (when every source is busy the oldest one-shot is cut), and one buffer per clip,
-// uploaded on the clip's first play and freed once the clip is gone.
+// uploaded on the clip's first play and freed once the clip is gone. Only one may exist at a
+// time (its context is the current one); Audio::Init sees to that.
 class OpenALBackend final : public AudioBackend {
 public:
     static constexpr int kDefaultSources = 32;

@@ -70,22 +70,22 @@ float PolyBlep(float t, float dt) {
 
 float Oscillator(const SineTable& sine, SynthRecipe::Wave wave, float phase, float dt, float duty) {
     switch (wave) {
-    case SynthRecipe::Wave::Sine:
-        return sine(phase);
-    case SynthRecipe::Wave::Triangle:
-        return 4.0f * std::abs(phase - 0.5f) - 1.0f;
-    case SynthRecipe::Wave::Saw:
-        return 2.0f * phase - 1.0f - PolyBlep(phase, dt);
-    case SynthRecipe::Wave::Square: {
-        float v = phase < duty ? 1.0f : -1.0f;
-        v += PolyBlep(phase, dt);
-        float shifted = phase - duty;
-        if (shifted < 0.0f) shifted += 1.0f;
-        v -= PolyBlep(shifted, dt);
-        return v;
-    }
-    case SynthRecipe::Wave::Noise:
-        return 0.0f;  // mixed in by the caller
+        case SynthRecipe::Wave::Sine:
+            return sine(phase);
+        case SynthRecipe::Wave::Triangle:
+            return 4.0f * std::abs(phase - 0.5f) - 1.0f;
+        case SynthRecipe::Wave::Saw:
+            return 2.0f * phase - 1.0f - PolyBlep(phase, dt);
+        case SynthRecipe::Wave::Square: {
+            float v = phase < duty ? 1.0f : -1.0f;
+            v += PolyBlep(phase, dt);
+            float shifted = phase - duty;
+            if (shifted < 0.0f) shifted += 1.0f;
+            v -= PolyBlep(shifted, dt);
+            return v;
+        }
+        case SynthRecipe::Wave::Noise:
+            return 0.0f;  // mixed in by the caller
     }
     return 0.0f;
 }
@@ -179,7 +179,8 @@ void RenderNote(const SynthRecipe::Voice& v, const SynthRecipe::Note& n, float s
             if (twoOsc) {
                 const float dtA = float(dt / detuneRatio);
                 const float dtB = float(dt * detuneRatio);
-                tone = 0.5f * (Oscillator(sine, v.wave, phaseA, dtA, v.duty) + Oscillator(sine, v.wave, phaseB, dtB, v.duty));
+                tone = 0.5f *
+                       (Oscillator(sine, v.wave, phaseA, dtA, v.duty) + Oscillator(sine, v.wave, phaseB, dtB, v.duty));
                 phaseA = Wrap(phaseA + dtA);
                 phaseB = Wrap(phaseB + dtB);
             } else {

@@ -23,32 +23,32 @@ struct SynthRecipe {
         std::string name;
         Wave wave = Wave::Sine;
         float gain = 1.0f;
-        float attack = 0.005f;  // seconds
-        float decay = 0.1f;     // seconds from peak down to the sustain level
-        float sustain = 1.0f;   // level 0..1 held while the note lasts
-        float release = 0.05f;  // seconds after the note ends
-        float slide = 0.0f;     // pitch change in semitones over slideTime (negative falls)
-        float slideTime = 0.0f; // seconds; 0 spreads the slide over the note's length
-        float noise = 0.0f;     // 0..1 share of white noise mixed into the tone
-        float lowpass = 0.0f;   // one-pole low-pass cutoff in Hz; 0 = off
-        float highpass = 0.0f;  // one-pole high-pass cutoff in Hz; 0 = off
-        float detune = 0.0f;    // cents between two oscillators (chorus); 0 = one oscillator
-        float duty = 0.5f;      // square wave pulse width, 0.05..0.95
+        float attack = 0.005f;   // seconds
+        float decay = 0.1f;      // seconds from peak down to the sustain level
+        float sustain = 1.0f;    // level 0..1 held while the note lasts
+        float release = 0.05f;   // seconds after the note ends
+        float slide = 0.0f;      // pitch change in semitones over slideTime (negative falls)
+        float slideTime = 0.0f;  // seconds; 0 spreads the slide over the note's length
+        float noise = 0.0f;      // 0..1 share of white noise mixed into the tone
+        float lowpass = 0.0f;    // one-pole low-pass cutoff in Hz; 0 = off
+        float highpass = 0.0f;   // one-pole high-pass cutoff in Hz; 0 = off
+        float detune = 0.0f;     // cents between two oscillators (chorus); 0 = one oscillator
+        float duty = 0.5f;       // square wave pulse width, 0.05..0.95
         std::vector<Partial> partials;
     };
 
     struct Note {
-        int midi = 69;         // MIDI note number (69 = A4 = 440 Hz)
-        float start = 0.0f;    // beats
-        float length = 1.0f;   // beats the note is held (release follows)
-        float velocity = 1.0f; // 0..1
-        int voice = 0;         // index into voices
+        int midi = 69;          // MIDI note number (69 = A4 = 440 Hz)
+        float start = 0.0f;     // beats
+        float length = 1.0f;    // beats the note is held (release follows)
+        float velocity = 1.0f;  // 0..1
+        int voice = 0;          // index into voices
     };
 
-    float tempo = 60.0f;   // beats per minute
-    float beats = 0.0f;    // clip length in beats; 0 = until the last note has rung out
-    bool loop = false;     // notes ringing past the end wrap to the start so the loop is seamless
-    float gain = 1.0f;     // overall gain before the soft limiter
+    float tempo = 60.0f;  // beats per minute
+    float beats = 0.0f;   // clip length in beats; 0 = until the last note has rung out
+    bool loop = false;    // notes ringing past the end wrap to the start so the loop is seamless
+    float gain = 1.0f;    // overall gain before the soft limiter
     std::vector<Voice> voices;
     std::vector<Note> notes;
 

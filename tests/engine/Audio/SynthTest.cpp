@@ -56,15 +56,16 @@ TEST(SynthRecipeTest, NoteNames) {
     const struct {
         const char* name;
         int midi;
-    } cases[] = {{"A4", 69}, {"C4", 60}, {"F#3", 54}, {"Bb2", 46}, {"c5", 72}, {"C-1", 0}, {"G9", 127},
-                 {"G#9", -1}, {"H4", -1}, {"C", -1}, {"C10", -1}, {"C#", -1}, {"4C", -1}, {"", -1}};
+    } cases[] = {{"A4", 69},  {"C4", 60}, {"F#3", 54}, {"Bb2", 46}, {"c5", 72}, {"C-1", 0}, {"G9", 127},
+                 {"G#9", -1}, {"H4", -1}, {"C", -1},   {"C10", -1}, {"C#", -1}, {"4C", -1}, {"", -1}};
     for (const auto& c : cases) EXPECT_EQ(SynthRecipe::ParseNoteName(c.name), c.midi) << c.name;
 }
 
 TEST(SynthRecipeTest, ReadsNotesByNameOrNumberAndDefaultsTheOnlyVoice) {
-    const SynthRecipe r = Tone(R"({"wave": "saw", "lowpass": 800})",
-                               R"([{"note": "E4", "start": 0.5, "length": 2}, {"note": 40, "length": 1, "velocity": 0.5}])",
-                               R"("tempo": 120, )");
+    const SynthRecipe r =
+        Tone(R"({"wave": "saw", "lowpass": 800})",
+             R"([{"note": "E4", "start": 0.5, "length": 2}, {"note": 40, "length": 1, "velocity": 0.5}])",
+             R"("tempo": 120, )");
     ASSERT_EQ(r.notes.size(), 2u);
     EXPECT_EQ(r.notes[0].midi, 64);
     EXPECT_FLOAT_EQ(r.notes[0].start, 0.5f);
@@ -95,7 +96,8 @@ TEST(SynthRecipeTest, BadRecipesNameTheField) {
         {R"({"voices": {"pad": {"lowpass": 5}}, )" + note + "}", "voices.pad.lowpass"},
         {R"({"voices": {"pad": {"partials": [{"gain": 1}]}}, )" + note + "}", "voices.pad.partials[0].ratio"},
         {R"({"voices": {"pad": {"atack": 0.1}}, )" + note + "}", "voices.pad.atack"},
-        {"{" + voice + R"("notes": [{"note": "C4", "length": 1, "voice": "a"}, {"note": "H4", "length": 1, "voice": "a"}]})",
+        {"{" + voice +
+             R"("notes": [{"note": "C4", "length": 1, "voice": "a"}, {"note": "H4", "length": 1, "voice": "a"}]})",
          "notes[1].note"},
         {"{" + voice + R"("notes": [{"note": 128, "length": 1, "voice": "a"}]})", "notes[0].note"},
         {"{" + voice + R"("notes": [{"length": 1, "voice": "a"}]})", "notes[0].note"},
@@ -139,18 +141,18 @@ TEST(SynthTest, TonesHaveTheirPitchAndSlidesEndWhereTheySay) {
     const AudioClip a4 = Synth::Render(Tone(R"({"attack": 0.01})", R"([{"note": "A4", "length": 1}])"), "a4");
     EXPECT_NEAR(MeasuredHz(a4, 0.1f, 0.9f), 440.0f, 3.0f);
 
-    const AudioClip slide = Synth::Render(
-        Tone(R"({"slide": 12, "slideTime": 0.2})", R"([{"note": "A3", "length": 1}])"), "slide");
+    const AudioClip slide =
+        Synth::Render(Tone(R"({"slide": 12, "slideTime": 0.2})", R"([{"note": "A3", "length": 1}])"), "slide");
     EXPECT_NEAR(MeasuredHz(slide, 0.3f, 0.9f), 440.0f, 3.0f);  // an octave above 220 Hz
 }
 
 TEST(SynthTest, LimiterKeepsEveryRecipeBelowFullScale) {
     // Saws stacked far above full scale: only the limiter stands between this and clipping.
-    const AudioClip loud = Synth::Render(
-        Tone(R"({"wave": "saw", "gain": 4})",
-             R"([{"note": "C3", "length": 1}, {"note": "E3", "length": 1}, {"note": "G3", "length": 1}])",
-             R"("gain": 16, )"),
-        "loud");
+    const AudioClip loud =
+        Synth::Render(Tone(R"({"wave": "saw", "gain": 4})",
+                           R"([{"note": "C3", "length": 1}, {"note": "E3", "length": 1}, {"note": "G3", "length": 1}])",
+                           R"("gain": 16, )"),
+                      "loud");
     EXPECT_LT(Peak(loud), 1.0f);
     EXPECT_GT(Peak(loud), 0.9f);
 
@@ -169,13 +171,13 @@ TEST(SynthTest, LimiterKeepsEveryRecipeBelowFullScale) {
 TEST(SynthTest, NoteRingingPastTheLoopEndContinuesAtItsStart) {
     // A held tone crosses the end of a one-second loop: the join must look like any other step
     // of the tone, not like a jump back to silence.
-    const AudioClip clip = Synth::Render(
-        Tone(R"({"attack": 0.05, "release": 0.2})", R"([{"note": "A3", "start": 0.5, "length": 1}])",
-             R"("loop": true, "beats": 1, )"),
-        "loop");
+    const AudioClip clip =
+        Synth::Render(Tone(R"({"attack": 0.05, "release": 0.2})", R"([{"note": "A3", "start": 0.5, "length": 1}])",
+                           R"("loop": true, "beats": 1, )"),
+                      "loop");
     ASSERT_EQ(clip.sampleCount(), std::size_t(kRate));
     const auto s = clip.samples();
-    const float toneStep = 2.0f * 3.14159265f * 220.0f / kRate;  // steepest step of a unit sine
+    const float toneStep = 2.0f * 3.14159265f * 220.0f / kRate;    // steepest step of a unit sine
     EXPECT_GT(std::abs(s[0]) + std::abs(s[s.size() - 1]), 0.01f);  // something is sounding there
     EXPECT_LE(std::abs(s[0] - s[s.size() - 1]), toneStep * 1.05f);
 }

@@ -1,0 +1,39 @@
+// How long the music loop and the short effects take to synthesise, against their own length:
+// the game renders every clip at start-up, so the loop must cost a small fraction of a second.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/Audio/Synth.h"
+#include "engine/Audio/SynthRecipe.h"
+
+namespace {
+
+Engine::SynthRecipe Example(const char* name) {
+    std::ifstream in(std::string(BRICKWISE_SOURCE_DIR) + "/tests/engine/Audio/example_sounds.json");
+    return Engine::SynthRecipe::FromJson(nlohmann::json::parse(in).at(name));
+}
+
+void RenderRecipe(benchmark::State& state, const char* name) {
+    const Engine::SynthRecipe recipe = Example(name);
+    float seconds = 0.0f;
+    for (auto _ : state) {
+        const Engine::AudioClip clip = Engine::Synth::Render(recipe, name);
+        seconds = clip.length();
+        benchmark::DoNotOptimize(clip.samples().data());
+    }
+    state.counters["clip_s"] = seconds;
+    // Seconds of sound made per second of work.
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(seconds) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(RenderRecipe, MainMusic, "MainMusic")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderRecipe, Win, "Win")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderRecipe, StackMetal, "StackMetal")->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
