@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+// Whole-file reads and writes for small data files (save file, device id). A write goes to a
+// temporary file in the same folder, is synced, and is then renamed over the old file, so a
+// crash at any moment leaves either the old file or the new one, never a torn mix.
+class AtomicFile {
+public:
+    enum class ReadResult { Ok, Missing, Failed };
+
+    // Reads the whole file into contents. Missing is not an error; Failed sets *error.
+    static ReadResult Read(const std::string& path, std::string& contents, std::string* error);
+
+    // Replaces the file with contents, creating its folder if needed. On failure returns false,
+    // sets *error and leaves the old file as it was.
+    static bool Write(const std::string& path, std::string_view contents, std::string* error);
+
+    // Renames an unreadable file to "<path>.corrupt-<UTC time>" (a free name) so that nothing
+    // is lost when it is replaced. Returns the new path, or an empty string (and *error).
+    static std::string SetAside(const std::string& path, std::string* error);
+
+    // Test hook: while on, Write stops once the temporary file is complete and synced, as if
+    // the process had died just before the rename, and returns false.
+    static void SimulateCrashBeforeRename(bool enabled);
+};
+
+}  // namespace Engine

@@ -1,0 +1,104 @@
+#include "engine/Platform/EventLog.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/Core/Debug.h"
+#include "engine/Platform/Application.h"
+#include "engine/Time/Time.h"
+
+namespace fs = std::filesystem;
+
+namespace Engine {
+
+using nlohmann::json;
+
+EventLog::EventLog(std::string filePath) : m_Path(std::move(filePath)) {}
+
+EventLog::~EventLog() {
+    if (m_File) std::fclose(m_File);
+}
+
+std::string EventLog::DefaultFilePath() { return (fs::path(Application::persistentDataPath()) / "events.jsonl").string(); }
+
+void EventLog::AddSecret(std::string_view secret) {
+    if (secret.size() < 6) return;
+    for (const auto& known : m_Secrets)
+        if (known == secret) return;
+    m_Secrets.emplace_back(secret);
+}
+
+bool EventLog::Open() {
+    m_Opened = true;
+    std::error_code ec;
+    const fs::path path(m_Path);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+
+    // Continue the numbering of earlier runs, and start on a fresh line if the last run
+    // stopped in the middle of one.
+    bool endsMidLine = false;
+    if (std::FILE* existing = std::fopen(m_Path.c_str(), "rb")) {
+        int c = 0;
+        int last = '\n';
+        while ((c = std::fgetc(existing)) != EOF) {
+            if (c == '\n') ++m_Seq;
+            last = c;
+        }
+        endsMidLine = last != '\n';
+        if (endsMidLine) ++m_Seq;  // the torn line had taken its number
+        std::fclose(existing);
+    }
+    m_File = std::fopen(m_Path.c_str(), "ab");
+    if (!m_File) return false;
+    if (endsMidLine) std::fputc('\n', m_File);
+    return true;
+}
+
+bool EventLog::Append(std::string_view service, std::string_view event) {
+    return Append(service, event, json::object());
+}
+
+bool EventLog::Append(std::string_view service, std::string_view event, const json& fields) {
+    if (!m_Opened) Open();  // first, so seq follows the lines already there
+    constexpr auto kReplace = json::error_handler_t::replace;
+    // Millisecond precision keeps float noise (0.10000000149) out of the file.
+    const double time = std::round(static_cast<double>(Time::time) * 1000.0) / 1000.0;
+    const json fieldObject = fields.is_object() ? fields : (fields.is_null() ? json::object() : json{{"value", fields}});
+
+    // Built by hand so the keys keep this order in the file.
+    std::string line = "{\"seq\":" + std::to_string(m_Seq + 1);
+    line += ",\"service\":" + json(std::string(service)).dump(-1, ' ', false, kReplace);
+    line += ",\"event\":" + json(std::string(event)).dump(-1, ' ', false, kReplace);
+    line += ",\"fields\":" + fieldObject.dump(-1, ' ', false, kReplace);
+    line += ",\"time\":" + json(std::isfinite(time) ? time : 0.0).dump() + "}";
+
+    for (const auto& secret : m_Secrets) {
+        for (std::size_t at = line.find(secret); at != std::string::npos; at = line.find(secret, at)) {
+            line.replace(at, secret.size(), "[redacted]");
+            at += 10;
+        }
+    }
+
+    bool written = false;
+    if (m_File) {
+        written = std::fputs(line.c_str(), m_File) >= 0 && std::fputc('\n', m_File) != EOF && std::fflush(m_File) == 0;
+    }
+    if (!written && !m_FailureReported) {
+        m_FailureReported = true;
+        Debug::LogError("EventLog: cannot write " + m_Path + ": " + std::strerror(errno));
+    }
+
+    ++m_Seq;
+    m_Lines.push_back(line);
+    if (m_Echo) {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    return written;
+}
+
+}  // namespace Engine

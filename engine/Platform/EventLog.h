@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace Engine {
+
+// The local record of what the game tells its outside services: one JSON line per event in a
+// file (events.jsonl in the data folder by default):
+//   {"seq":N,"service":"...","event":"...","fields":{...},"time":<game seconds>}
+// Registered secrets (keys, tokens) are replaced by "[redacted]" wherever they would appear.
+class EventLog {
+public:
+    // Appends to filePath (its folder is created on the first line); seq continues after the
+    // lines already in the file.
+    explicit EventLog(std::string filePath);
+    ~EventLog();
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    // <persistent data folder>/events.jsonl
+    static std::string DefaultFilePath();
+
+    // Also print every line to stdout (the --events option).
+    void SetEcho(bool echo) { m_Echo = echo; }
+    // A value that must never reach the log. Values shorter than 6 characters are ignored (they
+    // would match ordinary text).
+    void AddSecret(std::string_view secret);
+
+    // Writes one line; fields should be an object (anything else is wrapped as {"value": ...}).
+    // Returns false, with one error line per log, when the file cannot be written.
+    bool Append(std::string_view service, std::string_view event, const nlohmann::json& fields);
+    bool Append(std::string_view service, std::string_view event);
+
+    // The lines written through this log, oldest first, as they went to the file.
+    const std::vector<std::string>& Lines() const { return m_Lines; }
+    const std::string& FilePath() const { return m_Path; }
+
+private:
+    bool Open();
+
+    std::string m_Path;
+    std::FILE* m_File = nullptr;
+    bool m_Echo = false;
+    bool m_Opened = false;          // Open was tried (it is tried once)
+    bool m_FailureReported = false;
+    long long m_Seq = 0;
+    std::vector<std::string> m_Secrets;
+    std::vector<std::string> m_Lines;
+};
+
+}  // namespace Engine
