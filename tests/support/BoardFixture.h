@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/Core/Event.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Ref.h"
 #include "engine/Core/World.h"
 
 #include "Game/Board/BlockType.h"
@@ -47,6 +49,7 @@ public:
     // Lets every timed merge and chain play out.
     void Settle(float seconds = 3.0f) { m_World.Step(seconds); }
     std::string Dump() const;
+    Engine::GameObject* marker() const { return m_Marker.Get(); }
 
     std::vector<MergeReport> reports;                 // OnNewBlockMerged, in order
     std::vector<std::pair<int, int>> mergeRequests;   // OnBlockMerge (amount, combo)
@@ -58,6 +61,7 @@ private:
     EvolutionLinesSO m_Lines;
     ProgressionSO m_Progression;
     GridManager* m_Grid = nullptr;
+    Engine::Ref<Engine::GameObject> m_Marker;
     Engine::EventToken m_MergeToken, m_GetToken, m_ReportToken;
 };
 

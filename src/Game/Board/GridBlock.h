@@ -34,6 +34,9 @@ public:
 
     std::vector<MergeItem*> GetMergeItems() const;
     Engine::Vector3 GetStackItemPosition(int _StackItemIndex) const;
+    // Offset of stack slot i from the block's position for a layout and gaps (the block templates
+    // lay their own pieces out on the same slots).
+    static Engine::Vector3 StackSlotOffset(const Engine::Vector2Int& amount, const Engine::Vector3& gap, int i);
     void SetGlowEnabled(bool glowEnabled, bool mergeTarget, bool isDragged);
     void ActivateFloatingTransform(bool _IsActive);
     void SinkAnimation();

@@ -1,0 +1,142 @@
+#include "Scene/BlockTemplates.h"
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Prefab.h"
+#include "engine/Core/Scene.h"
+#include "engine/Math/Gradient.h"
+#include "engine/Render/Material.h"
+#include "engine/Render/Mesh.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/Render/ParticleSystem.h"
+
+#include "Game/Board/GridBlock.h"
+#include "Game/Board/MergeItem.h"
+#include "Scene/JsonReader.h"
+
+namespace {
+
+// Everything one block template needs, read and checked once at start-up.
+struct BlockRecipe {
+    std::string name;
+    BlockType type;
+    int level;
+    std::string icon;
+    Engine::Vector2Int amount;
+    Engine::Vector3 gap;
+    float flyDelay, initialMergeDuration;
+    std::string sound;
+    int count;
+    std::shared_ptr<const Engine::Mesh> mesh;
+    Engine::Vector3 size, rotation;
+    Engine::Material material;
+    Engine::Color burstColor;
+    int burstCount;
+};
+
+BlockRecipe ReadLevel(const JsonReader& r, BlockType type, int expectedLevel) {
+    BlockRecipe b;
+    b.type = type;
+    b.level = r.Int("m_MergeLevel");
+    if (b.level != expectedLevel)
+        r.Fail("is at position " + std::to_string(expectedLevel) + " of the " + BlockTypeName(type) +
+               " line but says m_MergeLevel " + std::to_string(b.level) + " (Line[i] must be level i)");
+    b.name = std::string(BlockTypeName(type)) + std::to_string(b.level);
+    b.icon = r.String("m_BlockIcon", b.name);
+    b.amount = r.Vec2Int("m_ItemAmountPerLayer");
+    if (b.amount.x < 1 || b.amount.y < 1) r.Fail("m_ItemAmountPerLayer components must be at least 1");
+    b.gap = r.Vec3("m_ItemGapPerLayer");
+    b.flyDelay = r.Float("m_FlyDelay", 0.075f);
+    b.initialMergeDuration = r.Float("m_InitialMergeDuration", 0.025f);
+    b.sound = r.String("m_StackingSound");
+    const JsonReader p = r.Child("pieces");
+    b.count = p.Int("count");
+    if (b.count < 1) p.Fail("'count' must be at least 1");
+    const std::string meshName = p.String("mesh");
+    b.mesh = Engine::Mesh::Primitive(meshName);
+    if (!b.mesh) p.Fail("unknown mesh '" + meshName + "' (expected Box, Cylinder, Sphere, Quad or Plane)");
+    b.size = p.Vec3("size");
+    b.rotation = p.Vec3("rotation", Engine::Vector3::zero());
+    b.material = Engine::Material(b.name, p.Colour("color"));
+    b.material.SetMetallic(p.Float("metallic", 0.0f));
+    b.material.SetSmoothness(p.Float("smoothness", 0.2f));
+    b.material.SetTransparent(p.Bool("transparent", false));
+    const JsonReader fx = r.Child("m_BuildParticle");
+    b.burstColor = fx.Colour("color");
+    b.burstCount = fx.Int("count", 14);
+    return b;
+}
+
+void BuildBlock(Engine::GameObject& go, const BlockRecipe& b) {
+    Engine::Scene& scene = go.scene();
+    GridBlock& block = go.AddComponent<GridBlock>();
+    block.m_Type = b.type;
+    block.m_MergeLevel = b.level;
+    block.m_BlockIcon = b.icon;
+    block.m_ItemAmountPerLayer = b.amount;
+    block.m_ItemGapPerLayer = b.gap;
+    block.m_FlyDelay = b.flyDelay;
+    block.m_InitialMergeDuration = b.initialMergeDuration;
+
+    Engine::GameObject& pieces = scene.CreateGameObject("Pieces", &go.transform());
+    block.m_MergeItemsParent = &pieces;
+    // The pieces stand on the block's own stack slots, so a merge piles onto the same layout.
+    for (int i = 1; i <= b.count; ++i) {
+        Engine::GameObject& piece = scene.CreateGameObject("Piece", &pieces.transform());
+        piece.transform().SetLocalPosition(GridBlock::StackSlotOffset(b.amount, b.gap, i));
+        piece.transform().SetLocalEulerAngles(b.rotation);
+        piece.transform().SetLocalScale(b.size);
+        piece.AddComponent<Engine::MeshRenderer>(b.mesh, b.material);
+        piece.AddComponent<MergeItem>().m_StackingSound = b.sound;
+    }
+
+    Engine::GameObject& effect = scene.CreateGameObject("BuildEffect", &go.transform());
+    effect.transform().SetLocalPosition({0, 0.3f, 0});
+    Engine::ParticleSystem& ps = effect.AddComponent<Engine::ParticleSystem>();
+    auto& main = ps.main();
+    main.loop = false;
+    main.playOnAwake = false;
+    main.duration = 0.6f;
+    main.startLifetime = Engine::ParticleRange{0.4f, 0.7f};
+    main.startSpeed = Engine::ParticleRange{1.0f, 2.2f};
+    main.startSize = Engine::ParticleRange{0.06f, 0.12f};
+    main.startColor = b.burstColor;
+    main.gravityModifier = 0.3f;
+    ps.emission().rateOverTime = 0.0f;
+    ps.emission().bursts.push_back(Engine::ParticleBurst{0.0f, b.burstCount});
+    ps.shape().type = Engine::ParticleShape::Sphere;
+    ps.shape().radius = 0.3f;
+    ps.overLifetime().color.SetKeys({{Engine::Color::White(), 0.0f}, {Engine::Color::White(), 1.0f}},
+                                    {{1.0f, 0.0f}, {1.0f, 0.6f}, {0.0f, 1.0f}});
+    ps.overLifetime().sizeEnd = 0.4f;
+    block.m_BuildParticle = &effect;
+}
+
+}  // namespace
+
+EvolutionLinesSO LoadEvolutionLines(const std::string& path) {
+    const nlohmann::json doc = JsonReader::LoadFile(path);
+    const JsonReader root(doc, path, "root");
+    EvolutionLinesSO so;
+    int li = 0;
+    for (const auto& lj : root.Array("Lines")) {
+        const JsonReader l = root.At(lj, "Lines[" + std::to_string(li++) + "]");
+        EvolutionLine line;
+        const std::string typeName = l.String("Type");
+        if (!BlockTypeFromName(typeName, line.Type) || line.Type == BlockType::Obstacle)
+            l.Fail("unknown material '" + typeName + "' (expected Wood, Stone, Metal, Glass or Paint)");
+        const auto& levels = l.Array("Line");
+        if (levels.empty()) l.Fail("'Line' must hold at least one level");
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const BlockRecipe recipe =
+                ReadLevel(l.At(levels[i], l.entry() + ".Line[" + std::to_string(i) + "]"), line.Type, static_cast<int>(i));
+            line.Line.push_back({recipe.name, [recipe](Engine::GameObject& go) { BuildBlock(go, recipe); }});
+        }
+        so.Lines.push_back(std::move(line));
+    }
+    if (so.Lines.empty()) root.Fail("'Lines' must hold at least one material");
+    return so;
+}
