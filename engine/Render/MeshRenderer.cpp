@@ -1,0 +1,33 @@
+#include "engine/Render/MeshRenderer.h"
+
+#include <utility>
+
+namespace Engine {
+
+MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> mesh, Material material)
+    : m_Mesh(std::move(mesh)), m_Materials{std::move(material)} {}
+
+void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> mesh) {
+    m_Mesh = std::move(mesh);
+    ++m_Version;
+}
+
+void MeshRenderer::SetMaterials(std::vector<Material> materials) {
+    m_Materials = std::move(materials);
+    ++m_Version;
+}
+
+const Material& MeshRenderer::material() const {
+    static const Material fallback("Default");
+    return m_Materials.empty() ? fallback : m_Materials.front();
+}
+
+void MeshRenderer::SetMaterial(const Material& m) {
+    if (m_Materials.empty())
+        m_Materials.push_back(m);
+    else
+        m_Materials.front() = m;
+    ++m_Version;
+}
+
+}  // namespace Engine

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Core/Component.h"
+#include "engine/Render/Material.h"
+#include "engine/Render/Mesh.h"
+
+namespace Engine {
+
+// Draws a mesh at its transform with a list of materials. The list is held by value: read it,
+// copy it, change the copy and hand it back with SetMaterials. The renderer draws the mesh with
+// the first material; further slots are kept for callers that swap materials per slot.
+class MeshRenderer final : public Component {
+public:
+    MeshRenderer() = default;
+    explicit MeshRenderer(std::shared_ptr<const Mesh> mesh, Material material = Material());
+    MeshRenderer(const MeshRenderer&) = default;
+    ENGINE_CLONEABLE(MeshRenderer)
+
+    // Shared with other renderers; nullptr draws nothing.
+    const std::shared_ptr<const Mesh>& mesh() const { return m_Mesh; }
+    void SetMesh(std::shared_ptr<const Mesh> mesh);
+
+    const std::vector<Material>& materials() const { return m_Materials; }
+    void SetMaterials(std::vector<Material> materials);
+    // The first material (a default white one when the list is empty).
+    const Material& material() const;
+    // Replaces the first material, adding it when the list is empty.
+    void SetMaterial(const Material& m);
+    int materialCount() const { return static_cast<int>(m_Materials.size()); }
+
+    // Shadows are not drawn; the flag is kept for authored data.
+    bool castShadows() const { return m_CastShadows; }
+    void SetCastShadows(bool cast) { m_CastShadows = cast; }
+
+    // Goes up whenever the mesh or the materials change, so a renderer can cache draw batches.
+    std::uint32_t version() const { return m_Version; }
+
+private:
+    std::shared_ptr<const Mesh> m_Mesh;
+    std::vector<Material> m_Materials;
+    bool m_CastShadows = true;
+    std::uint32_t m_Version = 1;
+};
+
+}  // namespace Engine
