@@ -214,3 +214,19 @@ TEST(GridRules, PreviewHighlightsGroupAndMarksTarget) {
 }
 
 }  // namespace
+
+#include "Game/Board/GroupDictionary.h"
+
+namespace {
+TEST(GroupDictionaryTest, HoldsCellGroupsById) {
+    GroupDictionary groups;
+    CellGroup locked;
+    locked.m_IsLocked = true;
+    groups.Add(1, locked);
+    groups.Add(0, CellGroup{});
+    CellGroup out;
+    ASSERT_TRUE(groups.TryGetValue(1, out));
+    EXPECT_TRUE(out.m_IsLocked);
+    EXPECT_EQ(groups.Count(), 2);
+}
+}  // namespace
