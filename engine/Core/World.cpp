@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "engine/Input/Input.h"
 #include "engine/Time/Time.h"
+#include "engine/UI/EventSystem.h"
 
 namespace Engine {
 
 World::World() {
     Time::Reset();
+    Input::Reset();
+    EventSystem::Reset();
     m_Scene = std::make_unique<Scene>();
 }
 
@@ -22,6 +26,8 @@ void World::Frame(float dt) {
     Time::unscaledTime = Time::time;
 
     // 1. Input: poll the pointer; the UI event system delivers drag begin, drag, drag end, click.
+    Input::BeginFrame();
+    EventSystem::Process(*m_Scene);
     if (onInput) onInput();
     // 2. Start for components that have not started.
     m_Scene->RunStarts();

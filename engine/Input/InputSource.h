@@ -1,0 +1,36 @@
+#pragma once
+#include <vector>
+
+#include "engine/Input/Key.h"
+#include "engine/Math/Vector2.h"
+
+namespace Engine {
+
+// One raw input event as the window, a test or the autoplay bot reports it.
+struct InputEvent {
+    enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+
+    Type type = Type::PointerMove;
+    Vector2 position;     // screen pixels, origin bottom-left (pointer events)
+    int pointerId = 0;    // 0 is the primary pointer (the mouse or the first finger)
+    Key key = Key::None;  // key events
+};
+
+// The one queue of raw input. The window translates its events into these calls; tests and the
+// bot make the same calls. Nothing takes effect until Input::BeginFrame applies the queue at the
+// start of the next frame. Positions are screen pixels with the origin at the bottom-left.
+class InputSource {
+public:
+    static void PointerDown(float x, float y, int pointerId = 0);
+    static void PointerMove(float x, float y, int pointerId = 0);
+    static void PointerUp(float x, float y, int pointerId = 0);
+    static void KeyDown(Key key);
+    static void KeyUp(Key key);
+
+    // Hands over the queued events in the order they came and empties the queue.
+    static std::vector<InputEvent> TakeQueued();
+    // Drops everything queued.
+    static void Clear();
+};
+
+}  // namespace Engine

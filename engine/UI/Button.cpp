@@ -1,0 +1,9 @@
+#include "engine/UI/Button.h"
+
+namespace Engine {
+
+void Button::OnPointerClick(const PointerEventData& /*eventData*/) {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+}  // namespace Engine

@@ -1,0 +1,12 @@
+#include "engine/UI/Selectable.h"
+
+#include "engine/Core/Transform.h"
+#include "engine/UI/CanvasGroup.h"
+
+namespace Engine {
+
+bool Selectable::IsInteractable() const {
+    return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(transform());
+}
+
+}  // namespace Engine

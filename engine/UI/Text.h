@@ -1,0 +1,67 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math/Color.h"
+#include "engine/Math/Vector2.h"
+#include "engine/UI/Graphic.h"
+
+namespace Engine {
+
+// A label in the game's typeface, laid out in its RectTransform's rectangle. Sizes are in the
+// canvas's units; measuring uses the real font (DejaVu Sans) through engine/UI/Font.
+class Text final : public Graphic {
+public:
+    enum class Anchor {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
+    // Wrap: lines break to fit the rectangle's width; Overflow: lines run past it.
+    enum class HorizontalOverflow { Wrap, Overflow };
+    // Truncate: lines that do not fit the height are not drawn (the first one always is);
+    // Overflow: they run past it.
+    enum class VerticalOverflow { Truncate, Overflow };
+
+    Text() = default;
+    ENGINE_CLONEABLE(Text)
+
+    std::string text;  // UTF-8; '\n' starts a new line
+    int fontSize = 14;
+    bool bold = false;
+    Anchor alignment = Anchor::UpperLeft;
+    HorizontalOverflow horizontalOverflow = HorizontalOverflow::Wrap;
+    VerticalOverflow verticalOverflow = VerticalOverflow::Truncate;
+    // A ring of outlineColor around every glyph, outlineWidth canvas units thick (0: none).
+    Color outlineColor = Color::Black();
+    float outlineWidth = 0.0f;
+    // A copy of the text in shadowColor shifted by shadowOffset (zero offset: none).
+    Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
+    Vector2 shadowOffset;
+
+    // Width of the text on one line per '\n' (no wrapping).
+    float preferredWidth() const;
+    // Height of the text as laid out: wrapped at the rectangle's width when wrapping is on.
+    float preferredHeight() const;
+    // The preferred width and height `s` would have in this label (its size, style, wrapping).
+    Vector2 GetPreferredValues(std::string_view s) const;
+    // The size of `s` laid out with lines broken to fit `wrapWidth` (0 or less: no wrapping).
+    Vector2 GetPreferredValues(std::string_view s, float wrapWidth) const;
+    // The lines as they are drawn: wrapped and cut to the rectangle as the overflow modes say.
+    std::vector<std::string> VisibleLines() const;
+    // Distance between two baselines.
+    float lineHeight() const;
+
+private:
+    int ClampedSize() const;
+    float WrapWidth() const;
+};
+
+}  // namespace Engine
