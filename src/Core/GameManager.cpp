@@ -1,0 +1,140 @@
+#include "Core/GameManager.h"
+
+#include <utility>
+
+#include "Core/InputManager.h"
+#include "Core/LevelManager.h"
+#include "Core/SaveLoadManager.h"
+#include "Core/UIManager.h"
+#include "engine/Core/Debug.h"
+#include "engine/Time/Time.h"
+
+namespace Quillmoor::Core {
+
+void GameManager::OnEnable() {
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->OnRestart.Add(this, &GameManager::RestartLevel);  // virtual: the subclass's restart runs
+        ui->OnSettignsChanged.Add(this, &GameManager::SaveSettings);
+        ui->OnNextLevel.Add(this, &GameManager::NextLevel);  // virtual as well
+        ui->OnSettingsActive.Add(this, &GameManager::OnSettingsActive);
+    }
+}
+
+void GameManager::OnDisable() {
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->OnRestart.Remove(this, &GameManager::RestartLevel);
+        ui->OnSettignsChanged.Remove(this, &GameManager::SaveSettings);
+        ui->OnNextLevel.Remove(this, &GameManager::NextLevel);
+        ui->OnSettingsActive.Remove(this, &GameManager::OnSettingsActive);
+    }
+}
+
+void GameManager::Start() { Initialize(); }
+
+void GameManager::Initialize() {
+    LoadGameData();
+
+    // A file saved without settings: put the defaults (haptics on) in and keep them at once.
+    if (!m_GameData.settingsData) {
+        m_GameData.settingsData = std::make_shared<SettingsData>();
+        m_GameData.settingsData->hapticsEnabled = true;
+        SaveGameData();
+    }
+
+    // The outside services start here once SDKManager exists: m_SDKManager->Initialize().
+
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->SetSettingsData(m_GameData.settingsData);
+        ui->Initialize(m_GameData.townLevel <= m_TutorialLevel, m_GameData);
+    }
+    if (InputManager* input = m_InputManager.Get()) input->SetEnabled(false);
+    m_GameState = GameState::PreStart;
+    StartLevel(false);
+}
+
+void GameManager::StartLevel(bool /*_IsRestart*/) {
+    if (LevelManager* levels = m_LevelManager.Get()) levels->LoadLevel(m_GameData.townLevel);
+    if (InputManager* input = m_InputManager.Get()) input->SetEnabled(true);
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->SetLevelText(m_GameData.progressionLevel);
+        ui->SetLevelSoftCurrency(m_GameData.softCurrency);
+    }
+    m_GameState = GameState::Started;
+    // The level-started analytics event (level progressionLevel + 1, whole seconds of
+    // GetPlayTime(), softCurrency) goes out here once SDKEventManager exists.
+}
+
+void GameManager::RestartLevel() {
+    Engine::Debug::LogError("RESTART");
+    m_GameData.attemptNumber += 1;
+    // Before the first NextLevel of a run nothing was recorded: the coins stay as they are
+    // rather than dropping to 0.
+    if (m_LevelStartSoftCurrencyRecorded) m_GameData.softCurrency = m_LevelStartSoftCurrency;
+    if (UIManager* ui = m_UIManager.Get()) ui->SetLevelSoftCurrency(m_GameData.softCurrency);
+    SaveGameData();
+    StartLevel(false);
+}
+
+void GameManager::NextLevel() {
+    // The review prompt is asked to show itself, and the level-completed analytics event
+    // (level progressionLevel + 1, whole seconds of GetPlayTime(), softCurrency) goes out, here
+    // once the review prompt and SDKEventManager exist.
+    m_GameData.progressionLevel += 1;
+    m_GameData.attemptNumber = 0;
+    m_LevelStartSoftCurrency = m_GameData.softCurrency;
+    m_LevelStartSoftCurrencyRecorded = true;
+    SaveGameData();
+}
+
+void GameManager::LevelWin() {
+    if (m_GameState != GameState::Started) return;
+    m_GameState = GameState::Win;
+    if (UIManager* ui = m_UIManager.Get()) ui->ShowHideLevelWinPanel(true);
+    if (InputManager* input = m_InputManager.Get()) input->SetEnabled(false);
+}
+
+void GameManager::LevelFail() {
+    if (m_GameState != GameState::Started) return;
+    m_GameState = GameState::Fail;
+    if (UIManager* ui = m_UIManager.Get()) ui->ShowHideLevelFailPanel(true);
+    if (InputManager* input = m_InputManager.Get()) input->SetEnabled(false);
+}
+
+void GameManager::AddCoin(int amount) {
+    m_GameData.softCurrency += amount;
+    if (UIManager* ui = m_UIManager.Get()) ui->SetLevelSoftCurrency(m_GameData.softCurrency);
+}
+
+void GameManager::LoadGameData() {
+    if (SaveLoadManager* saves = m_SaveLoadManager.Get()) {
+        m_GameData = saves->LoadGameData();
+        return;
+    }
+    Engine::Debug::LogWarning("GameManager: no save/load manager; the game starts from defaults and is not saved");
+}
+
+void GameManager::SaveGameData() {
+    if (SaveLoadManager* saves = m_SaveLoadManager.Get()) saves->SaveGameData(m_GameData);
+}
+
+void GameManager::OnApplicationFocus(bool hasFocus) {
+    const float now = Engine::Time::time;
+    if (hasFocus) {
+        m_FocusTime = now;
+        return;
+    }
+    // Leaving the game: the one save point that catches the player quitting.
+    m_GameData.playTime += now - m_FocusTime;
+    SaveGameData();
+}
+
+float GameManager::GetPlayTime() const { return m_GameData.playTime + Engine::Time::time - m_FocusTime; }
+
+void GameManager::OnSettingsActive(bool active) { m_GameState = active ? GameState::Paused : GameState::Started; }
+
+void GameManager::SaveSettings(std::shared_ptr<SettingsData> settingsData) {
+    m_GameData.settingsData = std::move(settingsData);
+    SaveGameData();
+}
+
+}  // namespace Quillmoor::Core

@@ -1,0 +1,7 @@
+#include "Core/InputManager.h"
+
+namespace Quillmoor::Core {
+
+void InputManager::SetEnabled(bool enabled) { Engine::Component::SetEnabled(enabled); }
+
+}  // namespace Quillmoor::Core

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "Core/SaveLoadManager.h"
+#include "CoreTestSupport.h"
+#include "engine/Platform/AtomicFile.h"
+
+namespace fs = std::filesystem;
+using namespace core_test;
+using nlohmann::json;
+
+namespace {
+
+class SaveLoadManagerTest : public DataFolderTest {
+protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        m_Saves = &m_World.scene().CreateGameObject("SaveLoadManager").AddComponent<SaveLoadManager>();
+    }
+
+    GameData Filled() const {
+        GameData d;
+        d.settingsData->hapticsEnabled = false;
+        d.playTime = 123.25f;
+        d.progressionLevel = 7;
+        d.attemptNumber = 2;
+        d.softCurrency = 450;
+        d.hardCurrency = 3;
+        d.tutorialStep = 4;
+        d.gridData = {{{0, 1}, BlockType::Stone, 2}, {{3, 0}, BlockType::Glass, 0}};
+        d.handData = {{BlockType::Paint, 1}};
+        d.materialScore = 980;
+        *d.currentMaxMergeLevelsData = {{BlockType::Wood, 3}, {BlockType::Metal, 1}};
+        *d.globalMaxMergeLevelsData = {{BlockType::Wood, 5}};
+        d.slotData = {{2, 9}};
+        return d;
+    }
+
+    Engine::World m_World;
+    SaveLoadManager* m_Saves = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SaveLoadManagerTest, RecordRoundTripsUnderReadableNames) {
+    m_Saves->SaveGameData(Filled());
+    const json file = ReadJson(SavePath());
+    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", false}}));
+    EXPECT_EQ(file["gridData"][0],
+              json({{"gridIndex", {{"x", 0}, {"y", 1}}}, {"blockType", "Stone"}, {"mergeLevel", 2}}));
+    EXPECT_EQ(file["handData"][0], json({{"blockType", "Paint"}, {"mergeLevel", 1}}));
+    EXPECT_EQ(file["currentMaxMergeLevelsData"], json({{"Wood", 3}, {"Metal", 1}}));
+    EXPECT_EQ(file["slotData"], json({{"2", 9}}));
+
+    EXPECT_TRUE(m_Saves->LoadGameData() == Filled());
+}
+
+TEST_F(SaveLoadManagerTest, MissingKeysKeepTheirDefaults) {
+    const std::string older = R"({"progressionLevel": 3, "softCurrency": 12, "gridData": []})";
+    WriteText(SavePath(), older);
+    GameData expected;
+    expected.progressionLevel = 3;
+    expected.softCurrency = 12;
+
+    EXPECT_TRUE(m_Saves->LoadGameData() == expected);
+    EXPECT_EQ(ReadText(SavePath()), older);  // loading an existing file writes nothing
+    EXPECT_TRUE(m_Log.warnings.empty());
+}
+
+TEST_F(SaveLoadManagerTest, WrongTypeFallsBackForThatFieldOnly) {
+    WriteText(SavePath(), R"({
+        "settingsData": {"hapticsEnabled": 0},
+        "playTime": "long",
+        "townLevel": 1.5,
+        "progressionLevel": 6,
+        "softCurrency": 99999999999,
+        "tutorialStep": 2,
+        "gridData": [{"gridIndex": {"x": 1, "y": 2}, "blockType": "Metal", "mergeLevel": 3},
+                     {"gridIndex": {"x": 1}, "blockType": "Metal", "mergeLevel": 3},
+                     {"gridIndex": {"x": 0, "y": 0}, "blockType": "Brick", "mergeLevel": 1}],
+        "handData": {"blockType": "Wood"},
+        "currentMaxMergeLevelsData": {"Wood": 2, "Wod": 4, "Glass": "high"},
+        "globalMaxMergeLevelsData": [1, 2],
+        "slotData": {"1": 5, "one": 6, "2": 7.5}
+    })");
+    GameData expected;
+    expected.progressionLevel = 6;
+    expected.tutorialStep = 2;
+    expected.gridData = {{{1, 2}, BlockType::Metal, 3}};
+    *expected.currentMaxMergeLevelsData = {{BlockType::Wood, 2}};
+    expected.slotData = {{1, 5}};
+
+    EXPECT_TRUE(m_Saves->LoadGameData() == expected);
+    // One line per bad value: hapticsEnabled, playTime, townLevel, softCurrency, two grid
+    // entries, handData, two map entries, the global map, two slot entries.
+    EXPECT_EQ(m_Log.warnings.size(), 12u);
+    for (const std::string& line : m_Log.warnings) EXPECT_TRUE(line.starts_with("GameData: \"")) << line;
+}
+
+TEST_F(SaveLoadManagerTest, SharedMapsReadBackAsTwoEqualMaps) {
+    GameData data;
+    data.globalMaxMergeLevelsData = data.currentMaxMergeLevelsData;  // as the level start may do
+    (*data.currentMaxMergeLevelsData)[BlockType::Glass] = 4;
+    m_Saves->SaveGameData(data);
+
+    const GameData loaded = m_Saves->LoadGameData();
+    ASSERT_NE(loaded.currentMaxMergeLevelsData, loaded.globalMaxMergeLevelsData);
+    EXPECT_EQ(*loaded.currentMaxMergeLevelsData, *loaded.globalMaxMergeLevelsData);
+    (*loaded.currentMaxMergeLevelsData)[BlockType::Glass] = 5;
+    EXPECT_EQ(loaded.globalMaxMergeLevelsData->at(BlockType::Glass), 4);
+}
+
+TEST_F(SaveLoadManagerTest, InterruptedSaveLeavesThePreviousRecord) {
+    m_Saves->SaveGameData(Filled());
+    GameData newer = Filled();
+    newer.softCurrency = 1;
+    Engine::AtomicFile::SimulateCrashBeforeRename(true);
+    m_Saves->SaveGameData(newer);
+    Engine::AtomicFile::SimulateCrashBeforeRename(false);
+
+    EXPECT_TRUE(m_Saves->LoadGameData() == Filled());
+}
+
+TEST_F(SaveLoadManagerTest, ClearDeletesOnlyInsideTheDataFolder) {
+    const fs::path outside = FreshFolder("outside");
+    WriteText(outside / "keep.txt", "keep");
+    fs::create_directories(outside / "dir");
+    WriteText(outside / "dir" / "keep.txt", "keep");
+
+    m_Saves->SaveGameData(GameData{});
+    fs::create_directories(m_Folder / "cache" / "deep");
+    WriteText(m_Folder / "cache" / "deep" / "a.bin", "x");
+    fs::create_directory_symlink(outside / "dir", m_Folder / "cache" / "link-in-folder");
+    fs::create_directory_symlink(outside / "dir", m_Folder / "linked-dir");
+    fs::create_symlink(outside / "keep.txt", m_Folder / "linked-file");
+
+    m_Saves->ClearGameData();
+
+    EXPECT_TRUE(fs::is_empty(m_Folder));
+    EXPECT_EQ(ReadText(outside / "keep.txt"), "keep");
+    EXPECT_EQ(ReadText(outside / "dir" / "keep.txt"), "keep");
+
+    // Cleared data behaves as a first launch.
+    EXPECT_TRUE(m_Saves->LoadGameData() == GameData{});
+    EXPECT_TRUE(fs::exists(SavePath()));
+}
