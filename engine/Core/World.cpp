@@ -4,12 +4,14 @@
 
 #include "engine/Input/Input.h"
 #include "engine/Time/Time.h"
+#include "engine/Tween/Tweens.h"
 #include "engine/UI/EventSystem.h"
 
 namespace Engine {
 
 World::World() {
     Time::Reset();
+    Tweens::Reset();
     Input::Reset();
     EventSystem::Reset();
     m_Scene = std::make_unique<Scene>();
@@ -36,6 +38,7 @@ void World::Frame(float dt) {
     // 4. Resume sequences whose wait is over.
     m_Scene->RunCoroutines();
     // 5. Advance tweens and fire their callbacks.
+    Tweens::Update(dt);
     // 6. LateUpdate.
     m_Scene->RunLateUpdates();
     // 7. Remove what was destroyed during the frame.
