@@ -34,7 +34,10 @@ const char* LocalPublisherAnalytics::AdEventName(PublisherAdEvent type) {
 }
 
 void LocalPublisherAnalytics::SetWhitelistPriorityLevel(AnalyticsPriority level) {
-    m_Log.Append(kService, "set_whitelist_priority", {{"level", "P" + std::to_string(static_cast<int>(level))}});
+    // Built in two steps: GCC 12 warns falsely about "P" + std::string at -O3.
+    std::string name = "P";
+    name += std::to_string(static_cast<int>(level));
+    m_Log.Append(kService, "set_whitelist_priority", {{"level", name}});
 }
 
 void LocalPublisherAnalytics::AddWhitelistCountries(const std::vector<std::string>& countryCodes) {

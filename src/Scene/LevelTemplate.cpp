@@ -12,6 +12,7 @@
 #include "engine/Render/Mesh.h"
 #include "engine/Render/MeshRenderer.h"
 
+#include "Core/LevelObject.h"
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridCell.h"
@@ -240,6 +241,7 @@ void BuildLevel(Engine::GameObject& root, const LevelContent& c, const Evolution
     Engine::GameObject& cam = scene.CreateGameObject(kLevelCameraTarget, &root.transform());
     cam.transform().SetPosition(c.cameraPosition);
     cam.transform().SetEulerAngles(c.cameraRotation);
+    root.AddComponent<Quillmoor::Core::LevelObject>().m_CameraTarget = &cam.transform();
     Engine::GameObject& hand = scene.CreateGameObject(kLevelHandAnchor, &root.transform());
     hand.transform().SetPosition(c.handPosition);
 }

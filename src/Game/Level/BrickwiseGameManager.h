@@ -1,0 +1,103 @@
+#pragma once
+#include <vector>
+
+#include "engine/Core/Event.h"
+#include "engine/Core/Ref.h"
+#include "engine/Math/Vector2Int.h"
+
+#include "Core/GameManager.h"
+#include "Game/Board/BlockType.h"
+
+class Card;
+class CardGridInputManager;
+class CardsManager;
+class CameraController;
+class Chest;
+class EvolutionLinesSO;
+class GridBlock;
+class GridCell;
+class GridManager;
+class MainCharacter;
+class ProgressionSO;
+namespace Quillmoor::Core {
+class ConfettiController;
+}
+
+// The game's own game manager and the centre of play: it wires the grid, the cards and the
+// interface, starts each level from the saved record, turns merges into coins and material score,
+// deals new hands and decides win and fail.
+class BrickwiseGameManager : public Quillmoor::Core::GameManager {
+public:
+    using Index = Engine::Vector2Int;
+
+    float m_MergeComboTimeCounter = 0.0f;
+    bool m_TutorialPassed = false;
+    int m_Level1TutorialStep = 0;
+    EvolutionLinesSO* m_EvolutionLinesSO = nullptr;  // the run's one instance; outlives the scene
+    Engine::Ref<CameraController> m_CameraController;
+    ProgressionSO* m_ProgressionSO = nullptr;        // likewise
+    Engine::Ref<Engine::Component> m_ConfettiController;
+    Engine::Ref<GridManager> m_Grid;
+    std::vector<BlockType> m_CurrentUnlockedTypes{BlockType::Wood};
+
+    CardGridInputManager* m_Input() const;
+    MainCharacter* m_MainCharacter() const;
+    CardsManager* m_Cards() const;
+    Chest* m_Chest() const;
+
+    // ---- handlers (wired when enabled) ----------------------------------------------------
+    void OnBlockInsertCell(const std::vector<GridBlock*>& blocks, const std::vector<Index>& cells);
+    void OnBlockOverCell(const std::vector<GridBlock*>& blocks, const std::vector<Index>& cells);
+    void OnCardRotated(Card* card);
+    GridBlock* OnBlockMerge(GridBlock* block, int mergedBlocksAmount, int comboMultiplier);
+    GridBlock* GetBlock(BlockType _BlockType, int _MergeLevel);
+    void BlockMerged(GridBlock* _NewBlock, GridCell* _GridCell, int mergedBlocksAmount, int comboMultiplier);
+    void OnNoCardsLeft();
+    void StructurePartCompleted(int _Index);
+    void DebugNextLevel();
+    void DebugPreviousLevel();
+    void DoubleBlockStatusChanged(bool _IsEnabled);
+    void ActivateGameplayScene();
+    void ActivateMainScene();
+    void ActivateMainScene(bool _IsInstant);
+    void OnboardingDialogPassed();
+
+    // ---- level start ------------------------------------------------------------------------
+    void UpdateGridData();
+    void GridSizeDataCorrection();
+    void UpdateMaxMergeLevelsData();
+    void InitializeHand();
+    void OnLevelStartDialogPassed();
+    void Level1OnboardingTutorialStep();
+
+    // Coins and score of one merge, as the level pays them.
+    static int MergeCoins(int combo, int amount);
+    static int MergeScore(int combo, int level, int amount);
+
+    // For tests and the bot: the running state and the record.
+    using GameManager::RestartLevel;
+    using GameManager::StartLevel;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Initialize() override;
+    void StartLevel(bool _IsRestart) override;
+    void RestartLevel() override;
+    void NextLevel() override;
+
+private:
+    Engine::Coroutine FailCheck();
+    Engine::Coroutine MainSceneSequence(bool _IsInstant);
+    Engine::Coroutine GoBackToGameplayScene(bool _IsCameraJump);
+    Engine::Coroutine WinLevelSequence();
+    Engine::Coroutine GridIsFullFailSequence();
+    Engine::Coroutine HideLevelTwoHint();
+    void RemoveFinalBlock(GridBlock* block, GridCell* cell);
+    const Engine::Transform* LevelCameraTarget() const;
+
+    // Raised each time the gameplay view is active again.
+    Engine::Event<> OnGameplaySceneActive;
+    bool m_LevelStartHandlerAdded = false;
+    Engine::EventToken m_OnboardingToken;
+};
