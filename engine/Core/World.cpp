@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "engine/Audio/Audio.h"
 #include "engine/Input/Input.h"
+#include "engine/Random/Random.h"
+#include "engine/Render/Light.h"
 #include "engine/Time/Time.h"
 #include "engine/Tween/Tweens.h"
 #include "engine/UI/EventSystem.h"
@@ -14,6 +17,8 @@ World::World() {
     Tweens::Reset();
     Input::Reset();
     EventSystem::Reset();
+    Random::InitState(Random::DefaultSeed);
+    Light::ResetAmbientColor();
     m_Scene = std::make_unique<Scene>();
 }
 
@@ -45,6 +50,8 @@ void World::Frame(float dt) {
     m_Scene->FlushDestroyed();
     // 8. Render.
     if (onRender) onRender();
+    // Finished sounds give their buffers back.
+    Audio::Update();
 }
 
 void World::Step(float seconds) {
