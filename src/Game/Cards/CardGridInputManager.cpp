@@ -1,0 +1,148 @@
+#include "Game/Cards/CardGridInputManager.h"
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Transform.h"
+#include "engine/Input/Input.h"
+#include "engine/Math/Ray.h"
+#include "engine/Physics/Physics.h"
+#include "engine/Physics/RaycastHit.h"
+#include "engine/Render/Camera.h"
+#include "engine/Tween/Tweens.h"
+
+#include "Core/AudioManager.h"
+#include "Core/HapticManager.h"
+#include "Game/Board/GridBlock.h"
+#include "Game/Board/GridManager.h"
+#include "Game/Cards/Card.h"
+#include "Game/Cards/CardsManager.h"
+#include "Game/Cards/CardsPile.h"
+
+using Engine::Vector3;
+using Quillmoor::Core::AudioManager;
+using Quillmoor::Core::HapticManager;
+using Quillmoor::Core::Haptics;
+
+namespace {
+// Below this viewport height the finger is on the screen's bottom edge, where the hand is
+// reached from: the card stays put there and counts as off the board.
+constexpr float kBottomEdge = 0.01f;
+
+CardsPile* Hand() {
+    CardsManager* m = CardsManager::Instance();
+    return m && m->m_Cards ? m->m_Cards.Get() : nullptr;
+}
+}  // namespace
+
+void CardGridInputManager::OnEnable() {
+    if (removedAsDuplicate() || m_Subscribed) return;
+    Card::OnClick.Add(this, &CardGridInputManager::OnClickCard);
+    // Forwarded live, so whoever listens to OnCardRotated later still hears every turn.
+    Card::OnRotate.Add(this, &CardGridInputManager::ForwardRotate);
+    m_Subscribed = true;
+}
+
+void CardGridInputManager::OnDisable() {
+    if (!m_Subscribed) return;
+    Card::OnClick.Remove(this, &CardGridInputManager::OnClickCard);
+    Card::OnRotate.Remove(this, &CardGridInputManager::ForwardRotate);
+    m_Subscribed = false;
+}
+
+Engine::Plane CardGridInputManager::CardsPlaneThrough(const Vector3& point) const {
+    const CardsPile* hand = Hand();
+    const Vector3 forward = hand ? hand->transform().forward() : Vector3::forward();
+    return Engine::Plane(-forward, point);
+}
+
+void CardGridInputManager::Start() {
+    if (const CardsPile* hand = Hand()) m_CardsPlane = CardsPlaneThrough(hand->transform().position());
+}
+
+void CardGridInputManager::OnClickCard(Card* card, bool click) {
+    if (!click || m_Selected || !card) return;
+    if (const Engine::Camera* cam = Engine::Camera::main()) {
+        Engine::RaycastHit hit;
+        if (Engine::Physics::Raycast(cam->ScreenPointToRay(Engine::Input::mousePosition()), hit)) {
+            const Vector3 p = card->transform().position();
+            m_InputTouchCorrection = {p.x - hit.point.x, 0, p.z - hit.point.z};
+        }
+    }
+    m_Selected = card;
+    if (CardsManager* m = CardsManager::Instance()) m->SelectCard(card);
+    // The finger owns the card from now on: a move into the hand still running would fight it.
+    Engine::Tweens::Kill(&card->transform(), true);
+    m_CardsPlane = CardsPlaneThrough(card->transform().position());
+    AudioManager::PlayOneShot("UIClick");
+    HapticManager::SetVibration(Haptics::SoftImpact);
+}
+
+void CardGridInputManager::Update() {
+    Card* card = m_Selected.Get();
+    if (!card) return;
+    if (Engine::Input::GetMouseButtonUp(0))
+        Release(*card);
+    else if (Engine::Input::GetMouseButton(0))
+        Drag(*card);
+}
+
+void CardGridInputManager::Drag(Card& card) {
+    m_LastSnappedIndexes.clear();
+    GridManager* grid = GridManager::Instance();
+    if (grid) grid->BlockReleased();
+    const Engine::Camera* cam = Engine::Camera::main();
+    if (!cam) return;
+    const Vector3 pointer = Engine::Input::mousePosition();
+    const Engine::Ray ray = cam->ScreenPointToRay(pointer);
+    if (cam->ScreenToViewportPoint(pointer).y < kBottomEdge) {
+        m_IsSnapped = false;
+        return;
+    }
+    float enter = 0.0f;
+    if (!m_GroundPlane.Raycast(ray, enter)) return;
+    const Vector3 position = ray.GetPoint(enter) + m_InputGap + m_InputTouchCorrection;
+    card.transform().SetPosition(position);
+
+    const std::vector<GridBlock*> blocks = card.GetGridBlocks();
+    std::vector<Index> cells;
+    cells.reserve(blocks.size());
+    for (const GridBlock* b : blocks) cells.push_back(GridManager::WorldPointToIndex(b->transform().position()));
+    if (grid && grid->IsCellAvaliable(cells)) {
+        m_IsSnapped = true;
+        m_LastSnappedIndexes = cells;
+        if (!blocks.empty()) OnBlockOverCell(blocks, cells);
+    } else {
+        m_LastSnappedIndexes.clear();
+        card.DragSnap(false, position);
+        card.transform().SetPosition(position);
+        m_IsSnapped = false;
+    }
+}
+
+void CardGridInputManager::Release(Card& card) {
+    card.DragSnap(false, card.transform().position());
+    const std::vector<GridBlock*> blocks = card.GetGridBlocks();
+    CardsManager* hand = CardsManager::Instance();
+    if (m_IsSnapped && !blocks.empty() && blocks.size() == m_LastSnappedIndexes.size()) {
+        const std::vector<Index> cells = m_LastSnappedIndexes;
+        // The hand first: an emptied hand is dealt anew (with its assisted blocks) before the
+        // dropped blocks reach the board.
+        if (hand) hand->RemoveSelected();
+        OnBlockInsertCell(blocks, cells);
+        HapticManager::SetVibration(Haptics::RigidImpact);
+    } else if (hand) {
+        hand->Deselect();
+    }
+    AudioManager::PlayOneShot("UIClick");
+    m_Selected = nullptr;
+    m_IsSnapped = false;
+    if (GridManager* grid = GridManager::Instance()) grid->BlockReleased();
+    m_InputTouchCorrection = Vector3::zero();
+}
+
+void CardGridInputManager::DeselectCurrentBlock() {
+    if (!m_Selected) return;
+    if (CardsManager* hand = CardsManager::Instance()) hand->Deselect();
+    m_Selected = nullptr;
+    m_IsSnapped = false;
+    if (GridManager* grid = GridManager::Instance()) grid->BlockReleased();
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Core/World.h"
+
+#include "Game/Board/EvolutionLinesSO.h"
+#include "Scene/BlockTemplates.h"
+#include "Scene/CardTemplates.h"
+#include "Scene/ContentError.h"
+#include "Scene/JsonReader.h"
+
+namespace {
+
+TEST(CardContent, CurvesAndTurnAreShapedAsAuthored) {
+    Engine::World world;
+    const EvolutionLinesSO lines = LoadEvolutionLines("data/evolution_lines.json");
+    const CardsContent c = LoadCardsContent("data/cards.json", lines);
+    EXPECT_FLOAT_EQ(c.rotateDuration, 0.2f);
+    EXPECT_GT(c.rotateCurve.Evaluate(0.5f), 0.6f) << "the turn eases out";
+    EXPECT_FLOAT_EQ(c.rotateCurve.Evaluate(1.0f), 1.0f);
+    for (float u = 0.05f; u < 1.0f; u += 0.1f) {
+        EXPECT_LT(c.itemProbabilityCurve.Evaluate(u), u) << "low levels come more often, at " << u;
+        EXPECT_NEAR(c.typeProbabilityCurve.Evaluate(u), u, 0.06f) << "close to the diagonal, at " << u;
+    }
+    EXPECT_EQ(c.inputGap, Engine::Vector3(0, 0, 1));
+}
+
+struct BrokenCase {
+    const char* name;
+    std::function<void(nlohmann::json&)> breakIt;
+    const char* message;  // a fragment the error must carry
+};
+
+class BrokenCards : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenCards, StopWithAMessageNamingFileAndField) {
+    Engine::World world;
+    const EvolutionLinesSO lines = LoadEvolutionLines("data/evolution_lines.json");
+    nlohmann::json doc = JsonReader::LoadFile("data/cards.json");
+    GetParam().breakIt(doc);
+    const auto dir = std::filesystem::temp_directory_path() / "brickwise-cards-test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / (std::string(GetParam().name) + ".json")).string();
+    std::ofstream(path) << doc.dump();
+    try {
+        LoadCardsContent(path, lines);
+        FAIL() << "expected a ContentError";
+    } catch (const ContentError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(path), std::string::npos) << what;
+        EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, BrokenCards,
+    ::testing::Values(
+        BrokenCase{"NoTurnDuration", [](nlohmann::json& j) { j["Card"].erase("m_RotateDuration"); },
+                   "missing field 'm_RotateDuration'"},
+        BrokenCase{"BadCurveKey", [](nlohmann::json& j) { j["Chest"]["m_TypeProbabilityCurve"][1]["time"] = "late"; },
+                   "'m_TypeProbabilityCurve': curve key 1"},
+        BrokenCase{"InitialLevelNotInItsLine",
+                   [](nlohmann::json& j) { j["Chest"]["m_InitialBlockList"][0]["level"] = 40; },
+                   "m_InitialBlockList[0]: level 40 is not in the Wood line"},
+        BrokenCase{"UnknownMaterial", [](nlohmann::json& j) { j["Chest"]["m_InitialBlockList"][0]["type"] = "Cheese"; },
+                   "unknown material 'Cheese'"},
+        BrokenCase{"FlatTile", [](nlohmann::json& j) { j["Card"]["m_SingleBoxModel"]["tile"]["size"][1] = 0; },
+                   "m_SingleBoxModel.tile: 'size' components must be above 0"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
