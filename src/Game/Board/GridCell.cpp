@@ -12,6 +12,8 @@ void GridCell::Initialize(GridBlock* block) {
     ActivateGridVisual(false, true, 0.0f);
 }
 
+void GridCell::SetBlockOnCell(GridBlock* block) { m_Block = block; }
+
 void GridCell::ActivateGridVisual(bool _IsActive, bool _IsForced, float _Delay) {
     if (GridBlock* b = m_Block.Get()) b->transform().SetLocalScale(1.0f);
     if (m_IsLocked) return;

@@ -21,7 +21,7 @@ public:
     bool m_IsLocked = false;
 
     void Initialize(GridBlock* block);
-    void SetBlockOnCell(GridBlock* block) { m_Block = block; }
+    void SetBlockOnCell(GridBlock* block);
     void ActivateGridVisual(bool _IsActive, bool _IsForced, float _Delay);
     void SetGlow(bool glow);
     void SetLocked(bool isLocked);
