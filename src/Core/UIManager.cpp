@@ -1,19 +1,176 @@
 #include "Core/UIManager.h"
 
+#include <type_traits>
 #include <utility>
+
+#include "Core/GameData.h"
+#include "Game/Panels/MainScenePanel.h"
+#include "Game/Panels/MergeLibraryPanel.h"
+#include "Game/Town/TownScenePanel.h"
+#include "UI/FailPanel.h"
+#include "UI/LevelPanel.h"
+#include "UI/ProgressionBarController.h"
+#include "UI/SettingsPanel.h"
+#include "UI/SoftCurrencyPanel.h"
+#include "UI/UIBase.h"
+#include "UI/WinPanel.h"
+#include "VFX/ComboPanel.h"
+#include "VFX/RisingTextPanel.h"
 
 namespace Quillmoor::Core {
 
-// The panels do not exist yet: these forward to nothing until they are wired in.
-void UIManager::Initialize(bool /*showTutorial*/, const GameData& /*gameData*/) {}
+namespace {
+
+// Subscribes `handler` to `event` of `panel`; the returned step removes it again from the same
+// panel, if that panel is still there.
+template <class Panel, class... Args>
+std::function<void()> Subscribe(Panel* panel, Engine::Event<Args...> Panel::*event,
+                                std::type_identity_t<std::function<void(Args...)>> handler) {
+    const Engine::EventToken token = (panel->*event).Add(std::move(handler));
+    return [ref = Engine::Ref<Panel>(panel), event, token] {
+        if (Panel* p = ref.Get()) (p->*event).Remove(token);
+    };
+}
+
+}  // namespace
+
+void UIManager::Start() {
+    if (UI::SettingsPanel* settings = m_SettingsPanel.Get()) {
+        m_PanelSubscriptions.push_back(
+            Subscribe(settings, &UI::SettingsPanel::OnHapticSet, [this](bool enabled) { SetHaptics(enabled); }));
+        m_PanelSubscriptions.push_back(
+            Subscribe(settings, &UI::SettingsPanel::OnPanelActive, [this](bool active) { OnSettingsActive(active); }));
+        m_PanelSubscriptions.push_back(
+            Subscribe(settings, &UI::SettingsPanel::OnRestartPressed, [this] { Restart(); }));
+    }
+    if (UI::FailPanel* fail = m_FailPanel.Get())
+        m_PanelSubscriptions.push_back(Subscribe(fail, &UI::FailPanel::OnRestartPressed, [this] { Restart(); }));
+    if (MainScenePanel* main = m_MainScenePanel.Get())
+        m_PanelSubscriptions.push_back(Subscribe(main, &MainScenePanel::OnPlayPressed, [this] { OnStart(); }));
+    if (TownScenePanel* town = m_TownScenePanel.Get())
+        m_PanelSubscriptions.push_back(Subscribe(town, &TownScenePanel::OnTownOpenPressed, [this] { OnTownOpen(); }));
+}
+
+void UIManager::OnDestroy() {
+    for (const auto& remove : m_PanelSubscriptions) remove();
+    m_PanelSubscriptions.clear();
+}
+
+void UIManager::Initialize(bool /*showTutorial*/, const GameData& gameData) {
+    ShowHideLevelPanel(true);
+    SetLevelText(gameData.progressionLevel);
+    SetLevelSoftCurrency(gameData.softCurrency);
+    ShowHideRestartPanel(true);
+    ActivateSettingsButton(true);
+    ShowHideLevelWinPanel(false);
+    ShowHideLevelFailPanel(false);
+}
 
 void UIManager::SetSettingsData(std::shared_ptr<SettingsData> settingsData) {
     m_SettingsData = std::move(settingsData);
+    if (!m_SettingsData) return;
+    if (UI::SettingsPanel* settings = m_SettingsPanel.Get()) settings->SetHaptics(m_SettingsData->hapticsEnabled);
 }
 
-void UIManager::SetLevelText(int /*index*/) {}
-void UIManager::SetLevelSoftCurrency(int /*coin*/) {}
-void UIManager::ShowHideLevelWinPanel(bool /*show*/) {}
-void UIManager::ShowHideLevelFailPanel(bool /*show*/) {}
+void UIManager::SetLevelText(int index) {
+    if (MainScenePanel* main = m_MainScenePanel.Get()) main->SetLevelText(index);
+    // The level display at the top shows the same number.
+    if (UI::LevelPanel* level = m_LevelPanel.Get()) level->SetLevelText(index);
+}
+
+void UIManager::SetLevelSoftCurrency(int coin) {
+    if (UI::SoftCurrencyPanel* coins = m_SoftCurrencyPanel.Get()) coins->SetLevelSoftCurrency(coin);
+}
+
+namespace {
+void OpenOrClose(UI::UIBase* widget, bool open) {
+    if (!widget) return;
+    if (open)
+        widget->OpenPanel();
+    else
+        widget->ClosePanel();
+}
+}  // namespace
+
+void UIManager::ShowHideLevelPanel(bool show) { OpenOrClose(m_LevelPanel.Get(), show); }
+void UIManager::ShowHideCoinPanel(bool show) { OpenOrClose(m_SoftCurrencyPanel.Get(), show); }
+void UIManager::ShowHideRestartPanel(bool show) { OpenOrClose(m_RestartPanel.Get(), show); }
+
+void UIManager::ActivateSettingsButton(bool _IsActive) {
+    if (UI::SettingsPanel* settings = m_SettingsPanel.Get()) settings->ActivateSettingsPanel(_IsActive);
+}
+
+void UIManager::ShowHideLevelWinPanel(bool show) {
+    OpenOrClose(m_WinPanel.Get(), show);
+    ShowHideLevelPanel(!show);
+    ShowHideCoinPanel(!show);
+    ActivateSettingsButton(!show);
+    ShowHideRestartPanel(!show);
+}
+
+void UIManager::ShowHideLevelFailPanel(bool show) {
+    OpenOrClose(m_FailPanel.Get(), show);
+    ShowHideLevelPanel(!show);
+    ShowHideCoinPanel(!show);
+    ActivateSettingsButton(!show);
+    ShowHideRestartPanel(!show);
+}
+
+void UIManager::ActivateProgressionBar(bool _IsActive) { OpenOrClose(m_ProgressionBarController.Get(), _IsActive); }
+
+void UIManager::SetBar(int _CurrentScore, int _TargetScore, int _PreviousLevelScore, int _PlayerLevel,
+                       std::function<void()> _OnBarSet, float _Delay, const std::string& _rewardSprite,
+                       const Engine::GameObject* /*_RewardObject*/) {
+    if (UI::ProgressionBarController* bar = m_ProgressionBarController.Get())
+        bar->SetBar(_CurrentScore, _TargetScore, _PreviousLevelScore, _PlayerLevel, std::move(_OnBarSet), _Delay,
+                    _rewardSprite, nullptr);
+}
+
+void UIManager::SetupCheckPoints(const std::vector<float>& _CheckpointRatios, float _Ratio) {
+    if (UI::ProgressionBarController* bar = m_ProgressionBarController.Get())
+        bar->SetupCheckPoints(_CheckpointRatios, _Ratio);
+}
+
+void UIManager::ActivateMainScenePanel(bool _IsActive) {
+    if (MainScenePanel* main = m_MainScenePanel.Get()) main->ActivateMainScenePanel(_IsActive);
+}
+
+void UIManager::ActivateTownButton(bool _IsActive) {
+    if (TownScenePanel* town = m_TownScenePanel.Get()) town->ActivateTownPanel(_IsActive);
+}
+
+void UIManager::ActivateLibrary(bool _IsActive) {
+    if (MergeLibraryPanel* library = m_MergeLibraryPanel.Get()) library->ActivateMergeLibraryPanel(_IsActive);
+}
+
+void UIManager::InitializeMergeLibrary() {
+    if (MergeLibraryPanel* library = m_MergeLibraryPanel.Get()) library->InitializeMergeLibrary();
+}
+
+void UIManager::UpdateMergeLibrary(const std::map<BlockType, int>& _TypeAndMaxLevel) {
+    if (MergeLibraryPanel* library = m_MergeLibraryPanel.Get()) library->UpdateMergeLibrary(_TypeAndMaxLevel);
+}
+
+void UIManager::ShowScoreEffect(int value, const Engine::Vector3& position, float _Delay) {
+    if (RisingTextPanel* texts = m_RisingTextPanel.Get()) texts->EmitText(value, position, _Delay);
+}
+
+void UIManager::ShowComboEffect(const Engine::Vector3& position, int combo, int reward, int multi) {
+    if (ComboPanel* combos = m_ComboPanel.Get()) combos->EmitComboUI(position, combo, reward, multi);
+}
+
+void UIManager::Restart() {
+    if (UI::SettingsPanel* settings = m_SettingsPanel.Get()) settings->ForceClosePanel();
+    ShowHideLevelFailPanel(false);
+    OnRestart();
+}
+
+void UIManager::NextLevel() { OnNextLevel(); }
+
+void UIManager::SetHaptics(bool enabled) {
+    if (!m_SettingsData) m_SettingsData = std::make_shared<SettingsData>();
+    m_SettingsData->hapticsEnabled = enabled;
+    OnSettignsChanged(m_SettingsData);
+}
 
 }  // namespace Quillmoor::Core

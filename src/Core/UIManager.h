@@ -1,38 +1,121 @@
 #pragma once
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "Core/GameData.h"
+#include "Core/IUIManagerFailableLevelBased.h"
 #include "Core/Manager.h"
 #include "Core/SettingsData.h"
+#include "Game/Board/BlockType.h"
 #include "engine/Core/Event.h"
+#include "engine/Core/Ref.h"
+#include "engine/Math/Vector3.h"
+
+namespace Engine {
+class GameObject;
+}
+namespace Quillmoor::UI {
+class FailPanel;
+class LevelPanel;
+class ProgressionBarController;
+class SettingsPanel;
+class SoftCurrencyPanel;
+class UIBase;
+class WinPanel;
+}  // namespace Quillmoor::UI
+class ComboPanel;
+class MainScenePanel;
+class MergeLibraryPanel;
+class RisingTextPanel;
+class TownScenePanel;
 
 namespace Quillmoor::Core {
 
-// The one entry point between the game logic and the screen panels; the panels' buttons reach
-// the game through its events. Only the events and the operations the game manager uses exist
-// so far; the panels are wired in later.
-class UIManager : public Manager<UIManager> {
+class GameData;
+
+// The one entry point between the game logic and the screen panels: the game calls it, and the
+// panels' buttons reach the game through its events. Every panel reference may be missing; the
+// steps that need one are then skipped.
+class UIManager : public Manager<UIManager>, public IUIManagerFailableLevelBased {
 public:
+    // Panel references, wired when the scene is assembled.
+    Engine::Ref<UI::LevelPanel> m_LevelPanel;
+    Engine::Ref<UI::SoftCurrencyPanel> m_SoftCurrencyPanel;
+    Engine::Ref<UI::SettingsPanel> m_SettingsPanel;
+    Engine::Ref<UI::UIBase> m_RestartPanel;
+    Engine::Ref<UI::WinPanel> m_WinPanel;
+    Engine::Ref<UI::FailPanel> m_FailPanel;
+    Engine::Ref<ComboPanel> m_ComboPanel;
+    Engine::Ref<RisingTextPanel> m_RisingTextPanel;
+    Engine::Ref<MergeLibraryPanel> m_MergeLibraryPanel;
+    Engine::Ref<UI::ProgressionBarController> m_ProgressionBarController;
+    Engine::Ref<TownScenePanel> m_TownScenePanel;
+    Engine::Ref<MainScenePanel> m_MainScenePanel;
+
+    // The Play button of the town view was pressed.
     Engine::Event<> OnStart;
-    Engine::Event<> OnRestart;
-    Engine::Event<bool> OnSettingsActive;
-    // The misspelt name is deliberate: every subscriber uses it as written.
-    Engine::Event<std::shared_ptr<SettingsData>> OnSettignsChanged;
-    Engine::Event<> OnNextLevel;
+    // The town button was pressed.
     Engine::Event<> OnTownOpen;
 
-    virtual void Initialize(bool showTutorial, const GameData& gameData);
-    // Keeps the record's own settings object, so a switch in the panel changes the record.
-    void SetSettingsData(std::shared_ptr<SettingsData> settingsData);
+    // Opens the level, coin and restart elements and the settings button, writes the level
+    // number and the coins, and hides the win and fail panels. `showTutorial` is not used.
+    void Initialize(bool showTutorial, const GameData& gameData) override;
+    // Keeps the record's own settings object, so a switch in the panel changes the record, and
+    // applies its haptics choice to the settings panel.
+    void SetSettingsData(std::shared_ptr<SettingsData> settingsData) override;
+    // "Level " and index + 1 on the level display and the Play panel.
     void SetLevelText(int index);
+    // The coin counter counts to `coin`.
     void SetLevelSoftCurrency(int coin);
-    virtual void ShowHideLevelWinPanel(bool show);
-    virtual void ShowHideLevelFailPanel(bool show);
+    void ShowHideLevelPanel(bool show);
+    void ShowHideCoinPanel(bool show);
+    void ShowHideRestartPanel(bool show);
+    void ActivateSettingsButton(bool _IsActive) override;
+    // Opens or closes the win panel; the level, coin, settings and restart elements go the
+    // other way, whether or not there is a win panel.
+    void ShowHideLevelWinPanel(bool show) override;
+    // The same with the fail panel.
+    void ShowHideLevelFailPanel(bool show) override;
+    // Opens or closes the material bar.
+    void ActivateProgressionBar(bool _IsActive);
+    // The material bar's SetBar; the reward object is accepted for callers' sake and never
+    // passed on.
+    void SetBar(int _CurrentScore, int _TargetScore, int _PreviousLevelScore, int _PlayerLevel,
+                std::function<void()> _OnBarSet, float _Delay, const std::string& _rewardSprite = {},
+                const Engine::GameObject* _RewardObject = nullptr);
+    void SetupCheckPoints(const std::vector<float>& _CheckpointRatios, float _Ratio);
+    // The Play panel of the town view.
+    void ActivateMainScenePanel(bool _IsActive);
+    // The button that opens the town.
+    void ActivateTownButton(bool _IsActive);
+    void ActivateLibrary(bool _IsActive);
+    void InitializeMergeLibrary();
+    void UpdateMergeLibrary(const std::map<BlockType, int>& _TypeAndMaxLevel);
+    void ShowScoreEffect(int value, const Engine::Vector3& position, float _Delay);
+    void ShowComboEffect(const Engine::Vector3& position, int combo, int reward, int multi);
+    // Closes the settings window at once, hides the fail panel (bringing the level elements
+    // back), then raises OnRestart.
+    void Restart() override;
+    // Raises OnNextLevel.
+    void NextLevel();
+    // Stores the haptics choice in the record's settings and raises OnSettignsChanged.
+    void SetHaptics(bool enabled);
 
     const std::shared_ptr<SettingsData>& settingsData() const { return m_SettingsData; }
 
 protected:
+    // Subscribes to the panels' events.
+    void Start() override;
+    // Removes those subscriptions.
+    void OnDestroy() override;
+
     std::shared_ptr<SettingsData> m_SettingsData;
+
+private:
+    // Each removes one subscription to a panel's event, from the panel it was made on.
+    std::vector<std::function<void()>> m_PanelSubscriptions;
 };
 
 }  // namespace Quillmoor::Core

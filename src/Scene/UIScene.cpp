@@ -1,0 +1,604 @@
+#include "Scene/UIScene.h"
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "Core/UIManager.h"
+#include "Game/Panels/MainScenePanel.h"
+#include "Game/Panels/NumberCounter.h"
+#include "Game/Town/HoldToBuildController.h"
+#include "Game/Town/TownScenePanel.h"
+#include "Game/Tutorial/CharacterCanvas.h"
+#include "Game/Tutorial/MainCharacter.h"
+#include "Scene/ContentError.h"
+#include "Scene/JsonReader.h"
+#include "UI/CheckpointController.h"
+#include "UI/FailPanel.h"
+#include "UI/HardCurrencyPanel.h"
+#include "UI/LevelNewMaterialPanel.h"
+#include "UI/LevelPanel.h"
+#include "UI/ProgressionBarController.h"
+#include "UI/SettingsPanel.h"
+#include "UI/SoftCurrencyPanel.h"
+#include "UI/UIButton.h"
+#include "UI/WinPanel.h"
+#include "VFX/ConfettiController.h"
+#include "VFX/TransparentBackgroundController.h"
+#include "engine/Core/Transform.h"
+#include "engine/Math/Quaternion.h"
+#include "engine/Render/Material.h"
+#include "engine/Render/Mesh.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/Render/ParticleSystem.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RawImage.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
+
+using Engine::Color;
+using Engine::GameObject;
+using Engine::Transform;
+using Engine::Vector2;
+using Engine::Vector3;
+using Element = UIContent::Element;
+using namespace Quillmoor;
+
+namespace {
+
+// Every element the screen is built from; the file must hold exactly these.
+const char* const kElementNames[] = {"settingsButton",    "restartButton",
+                                     "levelPanel",        "coinPanel",
+                                     "coinIcon",          "coinIconInner",
+                                     "coinText",          "hardCurrencyPanel",
+                                     "hardCurrencyIcon",  "hardCurrencyText",
+                                     "progressionBar",    "progressionFill",
+                                     "playerLevelBadge",  "nextLevelBadge",
+                                     "rewardIcon",        "checkpoint",
+                                     "checkpointFlag",    "bubble",
+                                     "bubbleTail",        "emojiBubble",
+                                     "onboardingDialog1", "onboardingDialog2",
+                                     "onboardingDialog3", "levelStartDialog",
+                                     "happyEmoji",        "sadEmoji",
+                                     "backdrop",          "winPanel",
+                                     "winTitle",          "winMessage",
+                                     "failPanel",         "failTitle",
+                                     "failMessage",       "failRestartButton",
+                                     "newMaterialPanel",  "newMaterialTitle",
+                                     "newMaterialIcon",   "newMaterialClaimButton",
+                                     "mainScenePanel",    "mainSceneLevelText",
+                                     "playButton",        "townButton",
+                                     "holdToBuild",       "holdToBuildFill",
+                                     "holdToBuildLabel"};
+
+// Widget timings the file must give: name and whether it counts (an integer) rather than lasts.
+struct ValueRule {
+    const char* name;
+    bool integer;
+    bool mayBeZero;
+};
+const ValueRule kValueRules[] = {{"m_ActivateDuration", false, false},
+                                 {"m_SoftCurrencyRegisterDelay", false, true},
+                                 {"m_HardCurrencyRegisterDelay", false, true},
+                                 {"CountFPS", true, false},
+                                 {"Duration", false, false},
+                                 {"m_EmojiDuration", false, true},
+                                 {"m_LevelStartDialogDuration", false, true},
+                                 {"m_CameraZDistance", false, false}};
+
+Vector2 Range(const JsonReader& r, const char* key) {
+    const Vector2 v = r.Vec2(key);
+    if (v.x < 0.0f || v.y < v.x) r.Fail(std::string("'") + key + "' must be [min, max] with 0 <= min <= max");
+    return v;
+}
+
+Element ReadElement(const JsonReader& r) {
+    Element e;
+    e.anchor = r.Has("anchor") ? r.Vec2("anchor") : Vector2{0.5f, 0.5f};
+    e.pivot = r.Has("pivot") ? r.Vec2("pivot") : Vector2{0.5f, 0.5f};
+    for (const Vector2& v : {e.anchor, e.pivot})
+        if (v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f)
+            r.Fail("anchor and pivot components must lie in 0..1");
+    e.position = r.Vec2("position");
+    e.size = r.Vec2("size");
+    if (e.size.x < 0.0f || e.size.y < 0.0f) r.Fail("'size' must not be negative");
+    e.rotation = r.Float("rotation", 0.0f);
+    e.color = r.Colour("color", Color::White());
+    e.cornerRadius = r.Float("cornerRadius", 0.0f);
+    if (e.cornerRadius < 0.0f) r.Fail("'cornerRadius' must not be negative");
+    e.text = r.String("text", "");
+    e.fontSize = r.Int("fontSize", 40);
+    if (e.fontSize <= 0 || e.fontSize > 400) r.Fail("'fontSize' must lie in 1..400");
+    return e;
+}
+
+}  // namespace
+
+UIContent LoadUIContent(const std::string& path) {
+    const nlohmann::json doc = JsonReader::LoadFile(path);
+    const JsonReader root(doc, path, "root");
+    UIContent c;
+
+    const JsonReader style = root.Child("style");
+    c.textColor = style.Colour("textColor");
+    c.outlineColor = style.Colour("outlineColor");
+    c.bubbleTextColor = style.Colour("bubbleTextColor");
+    c.outlineWidth = style.Float("outlineWidth");
+    if (c.outlineWidth < 0.0f || c.outlineWidth > 20.0f) style.Fail("'outlineWidth' must lie in 0..20");
+
+    const JsonReader values = root.Child("values");
+    for (const ValueRule& rule : kValueRules) {
+        const float v = rule.integer ? static_cast<float>(values.Int(rule.name)) : values.Float(rule.name);
+        if (v < 0.0f || (!rule.mayBeZero && v == 0.0f))
+            values.Fail(std::string("'") + rule.name +
+                        (rule.mayBeZero ? "' must not be negative" : "' must be positive"));
+        c.values[rule.name] = v;
+    }
+
+    const JsonReader elements = root.Child("elements");
+    const std::set<std::string> known(std::begin(kElementNames), std::end(kElementNames));
+    for (const auto& [name, json] : elements.object().items())
+        if (!known.contains(name)) elements.Fail("unknown element '" + name + "'");
+    for (const char* name : kElementNames) {
+        if (!elements.Has(name)) elements.Fail(std::string("missing element '") + name + "'");
+        c.elements[name] = ReadElement(elements.Child(name));
+    }
+
+    const JsonReader ch = root.Child("character");
+    c.character.position = ch.Vec3("position");
+    c.character.rotation = ch.Vec3("rotation", Vector3{});
+    c.character.scale = ch.Float("scale", 1.0f);
+    if (c.character.scale <= 0.0f) ch.Fail("'scale' must be positive");
+    c.character.skin = ch.Colour("skin");
+    c.character.shirt = ch.Colour("shirt");
+    c.character.overalls = ch.Colour("overalls");
+    c.character.legs = ch.Colour("legs");
+    c.character.hat = ch.Colour("hat");
+    c.character.eyes = ch.Colour("eyes");
+
+    const JsonReader cf = root.Child("confetti");
+    c.confetti.position = cf.Vec3("position");
+    c.confetti.countPerColour = cf.Int("countPerColour");
+    if (c.confetti.countPerColour <= 0 || c.confetti.countPerColour > 500)
+        cf.Fail("'countPerColour' must lie in 1..500");
+    c.confetti.speed = Range(cf, "speed");
+    c.confetti.lifetime = Range(cf, "lifetime");
+    if (c.confetti.lifetime.x <= 0.0f) cf.Fail("'lifetime' must be positive");
+    c.confetti.size = Range(cf, "size");
+    c.confetti.gravity = cf.Float("gravity", 0.5f);
+    c.confetti.coneAngle = cf.Float("coneAngle", 35.0f);
+    if (c.confetti.coneAngle < 0.0f || c.confetti.coneAngle > 90.0f) cf.Fail("'coneAngle' must lie in 0..90");
+    int ci = 0;
+    for (const auto& colour : cf.Array("colours")) {
+        const nlohmann::json holder = {{"colour", colour}};
+        c.confetti.colours.push_back(
+            JsonReader(holder, path, "confetti.colours[" + std::to_string(ci++) + "]").Colour("colour"));
+    }
+    if (c.confetti.colours.empty()) cf.Fail("'colours' must hold at least one colour");
+    return c;
+}
+
+namespace {
+
+// Builds elements from the content's descriptions.
+class Builder {
+public:
+    Builder(Engine::Scene& scene, const UIContent& content) : m_Scene(scene), m_Content(content) {}
+
+    const Element& E(const char* name) const { return m_Content.element(name); }
+
+    // An element placed as the content says.
+    GameObject& Rect(Transform* parent, const std::string& name, const Element& e) {
+        GameObject& go = m_Scene.CreateGameObject(name, parent);
+        auto& rt = go.AddComponent<Engine::RectTransform>();
+        rt.SetAnchors(e.anchor, e.anchor);
+        rt.SetPivot(e.pivot);
+        rt.SetSizeDelta(e.size);
+        rt.SetAnchoredPosition(e.position);
+        if (e.rotation != 0.0f) go.transform().SetLocalEulerAngles({0.0f, 0.0f, e.rotation});
+        return go;
+    }
+
+    // An element covering its whole parent.
+    GameObject& Stretch(Transform* parent, const std::string& name) {
+        GameObject& go = m_Scene.CreateGameObject(name, parent);
+        auto& rt = go.AddComponent<Engine::RectTransform>();
+        rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        rt.SetSizeDelta({0.0f, 0.0f});
+        rt.SetAnchoredPosition({0.0f, 0.0f});
+        return go;
+    }
+
+    // A rounded, coloured element. Only what should catch the pointer is a raycast target.
+    Engine::Image& Panel(Transform* parent, const std::string& name, const Element& e, bool catchesPointer = false) {
+        GameObject& go = Rect(parent, name, e);
+        auto& image = go.AddComponent<Engine::Image>();
+        image.color = e.color;
+        image.cornerRadius = e.cornerRadius;
+        image.raycastTarget = catchesPointer;
+        return image;
+    }
+
+    // Bold white text with a dark outline, filling `go`'s rectangle.
+    Engine::Text& Label(GameObject& go, const std::string& text, int fontSize) {
+        auto& label = go.AddComponent<Engine::Text>();
+        label.text = text;
+        label.fontSize = fontSize;
+        label.bold = true;
+        label.alignment = Engine::Text::Anchor::MiddleCenter;
+        label.color = m_Content.textColor;
+        label.outlineColor = m_Content.outlineColor;
+        label.outlineWidth = m_Content.outlineWidth;
+        label.raycastTarget = false;
+        return label;
+    }
+
+    // A label as its own child covering `parent`.
+    Engine::Text& ChildLabel(Transform* parent, const std::string& name, const std::string& text, int fontSize) {
+        return Label(Stretch(parent, name), text, fontSize);
+    }
+
+    // A label placed as the content says, with the element's colour as its text colour when
+    // the element gives one.
+    Engine::Text& PlacedLabel(Transform* parent, const std::string& name, const Element& e) {
+        Engine::Text& label = Label(Rect(parent, name, e), e.text, e.fontSize);
+        if (e.color != Color::White()) label.color = e.color;
+        return label;
+    }
+
+    // A rounded button with its label and the widget that pops it.
+    UI::UIButton& Button(Transform* parent, const std::string& name, const Element& e) {
+        Engine::Image& image = Panel(parent, name, e, true);
+        GameObject& go = image.gameObject();
+        go.AddComponent<Engine::Button>();
+        if (!e.text.empty()) ChildLabel(&go.transform(), "Label", e.text, e.fontSize);
+        auto& button = go.AddComponent<UI::UIButton>();
+        button.m_ActivateDuration = m_Content.value("m_ActivateDuration");
+        return button;
+    }
+
+    // The dimming backdrop of a popup: a controller on a full-screen object and the image with
+    // its tap-catching button on a child, so that hiding the image leaves the controller running.
+    TransparentBackgroundController& Backdrop(Transform* parent, const std::string& name) {
+        GameObject& holder = Stretch(parent, name);
+        GameObject& imageObject = Stretch(&holder.transform(), "Image");
+        auto& image = imageObject.AddComponent<Engine::Image>();
+        image.color = E("backdrop").color;
+        auto& button = imageObject.AddComponent<Engine::Button>();
+        auto& controller = holder.AddComponent<TransparentBackgroundController>();
+        controller.m_Background = &image;
+        controller.m_Button = &button;
+        return controller;
+    }
+
+    template <class T>
+    T& Widget(GameObject& go) {
+        T& w = go.AddComponent<T>();
+        w.m_ActivateDuration = m_Content.value("m_ActivateDuration");
+        return w;
+    }
+
+    Engine::Scene& scene() { return m_Scene; }
+    const UIContent& content() const { return m_Content; }
+
+private:
+    Engine::Scene& m_Scene;
+    const UIContent& m_Content;
+};
+
+// A speech bubble: a rounded balloon with a tail towards the character, popping from its tail
+// side; starts hidden at zero scale.
+Engine::RectTransform& Bubble(Builder& b, Transform* parent, const std::string& name, const Element& balloon,
+                              const Element& content, bool emoji) {
+    Engine::Image& image = b.Panel(parent, name, balloon);
+    GameObject& go = image.gameObject();
+    b.Panel(&go.transform(), "Tail", b.E("bubbleTail")).transform().SetAsFirstSibling();
+    Engine::Text& text = b.PlacedLabel(&go.transform(), "Text", content);
+    text.fontSize = balloon.fontSize;
+    text.outlineWidth = 0.0f;
+    text.color = emoji ? content.color : b.content().bubbleTextColor;
+    go.transform().SetLocalScale(0.0f);
+    go.SetActive(false);
+    return *go.GetComponent<Engine::RectTransform>();
+}
+
+// The popup's own panel with its title and message, over a backdrop.
+template <class Panel>
+Panel& Popup(Builder& b, Transform* canvas, const std::string& name, const Element& panel, const Element& title,
+             const Element& message) {
+    TransparentBackgroundController& backdrop = b.Backdrop(canvas, name + "Backdrop");
+    Engine::Image& image = b.Panel(canvas, name, panel, true);
+    GameObject& go = image.gameObject();
+    if (!title.text.empty()) b.PlacedLabel(&go.transform(), "Title", title);
+    if (!message.text.empty()) b.PlacedLabel(&go.transform(), "Message", message);
+    Panel& p = b.Widget<Panel>(go);
+    p.m_TransparentBackgroundController = &backdrop;
+    go.SetActive(false);
+    return p;
+}
+
+Engine::Prefab CheckpointTemplate(const UIContent& content) {
+    const Element pole = content.element("checkpoint");
+    const Element flag = content.element("checkpointFlag");
+    return Engine::Prefab{"Checkpoint", [pole, flag](GameObject& go) {
+                              auto& rt = go.AddComponent<Engine::RectTransform>();
+                              rt.SetSizeDelta(pole.size);
+                              rt.SetAnchoredPosition(pole.position);
+                              auto& poleImage = go.AddComponent<Engine::Image>();
+                              poleImage.color = pole.color;
+                              poleImage.cornerRadius = pole.cornerRadius;
+                              poleImage.raycastTarget = false;
+                              GameObject& f = go.scene().CreateGameObject("Flag", &go.transform());
+                              auto& frt = f.AddComponent<Engine::RectTransform>();
+                              frt.SetAnchors(flag.anchor, flag.anchor);
+                              frt.SetPivot(flag.pivot);
+                              frt.SetSizeDelta(flag.size);
+                              frt.SetAnchoredPosition(flag.position);
+                              auto& flagImage = f.AddComponent<Engine::Image>();
+                              flagImage.color = flag.color;
+                              flagImage.cornerRadius = flag.cornerRadius;
+                              flagImage.raycastTarget = false;
+                              f.SetActive(false);
+                              go.AddComponent<UI::CheckpointController>().m_Flag = &frt;
+                          }};
+}
+
+// A body part of the character.
+void Part(Engine::Scene& scene, Transform& parent, const char* name, std::shared_ptr<const Engine::Mesh> mesh,
+          const Vector3& position, const Vector3& scale, const Color& colour, const Vector3& euler = {}) {
+    GameObject& go = scene.CreateGameObject(name, &parent);
+    go.transform().SetLocalPosition(position);
+    go.transform().SetLocalScale(scale);
+    go.transform().SetLocalEulerAngles(euler);
+    go.AddComponent<Engine::MeshRenderer>(std::move(mesh), Engine::Material(name, colour));
+}
+
+// A friendly builder in a hard hat, about 1.2 units tall at scale 1, facing the camera (-Z).
+GameObject& BuildCharacterFigure(Engine::Scene& scene, const UIContent::Character& c) {
+    GameObject& root = scene.CreateGameObject("MainCharacter");
+    Transform& t = root.transform();
+    t.SetPosition(c.position);
+    t.SetEulerAngles(c.rotation);
+    t.SetLocalScale(c.scale);
+    const auto box = Engine::Mesh::Box();
+    const auto cylinder = Engine::Mesh::Cylinder(12);
+    const auto sphere = Engine::Mesh::Sphere(12, 8);
+    Part(scene, t, "LegLeft", box, {-0.09f, 0.17f, 0.0f}, {0.13f, 0.34f, 0.15f}, c.legs);
+    Part(scene, t, "LegRight", box, {0.09f, 0.17f, 0.0f}, {0.13f, 0.34f, 0.15f}, c.legs);
+    Part(scene, t, "Body", cylinder, {0.0f, 0.52f, 0.0f}, {0.42f, 0.4f, 0.32f}, c.overalls);
+    Part(scene, t, "Shirt", cylinder, {0.0f, 0.7f, 0.0f}, {0.36f, 0.12f, 0.28f}, c.shirt);
+    Part(scene, t, "ArmLeft", box, {-0.27f, 0.58f, 0.0f}, {0.1f, 0.34f, 0.11f}, c.shirt, {0.0f, 0.0f, -18.0f});
+    Part(scene, t, "ArmRight", box, {0.27f, 0.58f, 0.0f}, {0.1f, 0.34f, 0.11f}, c.shirt, {0.0f, 0.0f, 18.0f});
+    Part(scene, t, "HandLeft", sphere, {-0.33f, 0.41f, 0.0f}, {0.11f, 0.11f, 0.11f}, c.skin);
+    Part(scene, t, "HandRight", sphere, {0.33f, 0.41f, 0.0f}, {0.11f, 0.11f, 0.11f}, c.skin);
+    Part(scene, t, "Head", sphere, {0.0f, 0.93f, 0.0f}, {0.34f, 0.34f, 0.32f}, c.skin);
+    Part(scene, t, "EyeLeft", sphere, {-0.065f, 0.96f, -0.15f}, {0.055f, 0.07f, 0.04f}, c.eyes);
+    Part(scene, t, "EyeRight", sphere, {0.065f, 0.96f, -0.15f}, {0.055f, 0.07f, 0.04f}, c.eyes);
+    Part(scene, t, "Smile", box, {0.0f, 0.87f, -0.155f}, {0.1f, 0.022f, 0.02f}, c.eyes);
+    Part(scene, t, "HatBrim", cylinder, {0.0f, 1.06f, -0.02f}, {0.44f, 0.03f, 0.42f}, c.hat);
+    Part(scene, t, "HatTop", sphere, {0.0f, 1.08f, 0.0f}, {0.34f, 0.22f, 0.32f}, c.hat);
+    return root;
+}
+
+}  // namespace
+
+ConfettiController& BuildConfetti(Engine::Scene& scene, const UIContent& content, Transform* parent) {
+    const UIContent::Confetti& c = content.confetti;
+    scene.BeginBuild();
+    GameObject& root = scene.CreateGameObject("Confetti", parent);
+    if (parent)
+        root.transform().SetLocalPosition(c.position);
+    else
+        root.transform().SetPosition(c.position);
+    int i = 0;
+    for (const Color& colour : c.colours) {
+        GameObject& go = scene.CreateGameObject("Burst" + std::to_string(i++), &root.transform());
+        // Emitters fly along their forward axis: point it up.
+        go.transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
+        auto& ps = go.AddComponent<Engine::ParticleSystem>();
+        auto& main = ps.main();
+        main.duration = 0.5f;
+        main.loop = false;
+        main.playOnAwake = false;
+        main.startLifetime = {c.lifetime.x, c.lifetime.y};
+        main.startSpeed = {c.speed.x, c.speed.y};
+        main.startSize = {c.size.x, c.size.y};
+        main.startColor = colour;
+        main.gravityModifier = c.gravity;
+        main.maxParticles = c.countPerColour * 2;
+        ps.emission().rateOverTime = 0.0f;
+        ps.emission().bursts = {Engine::ParticleBurst{0.0f, c.countPerColour, 1, 0.01f}};
+        ps.shape().type = Engine::ParticleShape::Cone;
+        ps.shape().angle = c.coneAngle;
+        ps.shape().radius = 0.3f;
+        ps.overLifetime().sizeStart = 1.0f;
+        ps.overLifetime().sizeEnd = 0.6f;
+    }
+    auto& controller = root.AddComponent<ConfettiController>();
+    scene.EndBuild(root);
+    return controller;
+}
+
+UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
+    UISceneObjects out;
+    Builder b(scene, content);
+
+    scene.BeginBuild();
+    GameObject& canvasObject = scene.CreateGameObject("ScreenCanvas");
+    canvasObject.AddComponent<Engine::RectTransform>();
+    auto& canvas = canvasObject.AddComponent<Engine::Canvas>();
+    canvas.renderMode = Engine::Canvas::RenderMode::ScreenSpaceOverlay;
+    canvas.referenceResolution = {1080.0f, 2400.0f};
+    Transform* root = &canvasObject.transform();
+
+    auto& ui = scene.CreateGameObject("UIManager", root).AddComponent<Core::UIManager>();
+
+    // The top row: settings gear and restart on the left, the level in the middle, coins right.
+    GameObject& settingsObject = b.Stretch(root, "SettingsPanel");
+    auto& settings = b.Widget<UI::SettingsPanel>(settingsObject);
+    UI::UIButton& gear = b.Button(&settingsObject.transform(), "SettingsButton", b.E("settingsButton"));
+    settings.m_SettingsButton = &gear;
+
+    UI::UIButton& restart = b.Button(root, "RestartPanel", b.E("restartButton"));
+    const Engine::Ref<Core::UIManager> hub(&ui);
+    restart.AddListener([hub] {
+        if (hub) hub->Restart();
+    });
+
+    Engine::Image& levelImage = b.Panel(root, "LevelPanel", b.E("levelPanel"));
+    auto& levelPanel = b.Widget<UI::LevelPanel>(levelImage.gameObject());
+    levelPanel.levelText =
+        &b.ChildLabel(&levelImage.transform(), "LevelText", b.E("levelPanel").text, b.E("levelPanel").fontSize);
+
+    Engine::Image& coinImage = b.Panel(root, "SoftCurrencyPanel", b.E("coinPanel"));
+    Engine::Image& coinIcon = b.Panel(&coinImage.transform(), "CoinIcon", b.E("coinIcon"));
+    b.Panel(&coinIcon.transform(), "Inner", b.E("coinIconInner"));
+    Engine::Text& coinText = b.PlacedLabel(&coinImage.transform(), "CoinText", b.E("coinText"));
+    auto& coinCounter = coinText.gameObject().AddComponent<NumberCounter>();
+    coinCounter.CountFPS = static_cast<int>(content.value("CountFPS"));
+    coinCounter.Duration = content.value("Duration");
+    auto& coinPanel = b.Widget<UI::SoftCurrencyPanel>(coinImage.gameObject());
+    coinPanel.m_SoftCurrencyText = &coinCounter;
+    coinPanel.m_SoftCurrencyRegisterDelay = content.value("m_SoftCurrencyRegisterDelay");
+
+    // The game keeps no hard currency on screen yet; the counter is there for when it does.
+    Engine::Image& gemImage = b.Panel(root, "HardCurrencyPanel", b.E("hardCurrencyPanel"));
+    b.Panel(&gemImage.transform(), "GemIcon", b.E("hardCurrencyIcon"));
+    Engine::Text& gemText = b.PlacedLabel(&gemImage.transform(), "GemText", b.E("hardCurrencyText"));
+    auto& gemCounter = gemText.gameObject().AddComponent<NumberCounter>();
+    gemCounter.CountFPS = coinCounter.CountFPS;
+    gemCounter.Duration = coinCounter.Duration;
+    auto& gemPanel = b.Widget<UI::HardCurrencyPanel>(gemImage.gameObject());
+    gemPanel.m_HardCurrencyText = &gemCounter;
+    gemPanel.m_HardCurrencyRegisterDelay = content.value("m_HardCurrencyRegisterDelay");
+    gemImage.gameObject().SetActive(false);
+
+    // The material bar under the top row, with the level numbers at its ends.
+    GameObject& barObject = b.Stretch(root, "ProgressionBar");
+    auto& bar = b.Widget<UI::ProgressionBarController>(barObject);
+    Engine::Image& track = b.Panel(&barObject.transform(), "BarGroup", b.E("progressionBar"));
+    Engine::Image& fill = b.Panel(&track.transform(), "Fill", b.E("progressionFill"));
+    fill.type = Engine::Image::Type::Filled;
+    fill.fillMethod = Engine::Image::FillMethod::Horizontal;
+    fill.SetFillAmount(0.0f);
+    GameObject& checkpoints = b.Stretch(&track.transform(), "Checkpoints");
+    Engine::Image& playerBadge = b.Panel(&track.transform(), "PlayerLevel", b.E("playerLevelBadge"));
+    Engine::Image& nextBadge = b.Panel(&track.transform(), "NextLevel", b.E("nextLevelBadge"));
+    Engine::Image& reward = b.Panel(&track.transform(), "RewardIcon", b.E("rewardIcon"));
+    reward.preserveAspect = true;
+    reward.gameObject().SetActive(false);
+    GameObject& rewardRaw = b.Rect(&track.transform(), "RewardSnapshot", b.E("rewardIcon"));
+    auto& rewardRawImage = rewardRaw.AddComponent<Engine::RawImage>();
+    rewardRawImage.raycastTarget = false;
+    rewardRaw.SetActive(false);
+    bar.m_ProgressionBarGroup = track.gameObject().GetComponent<Engine::RectTransform>();
+    bar.m_FillImage = &fill;
+    bar.m_RewardImage = &reward;
+    bar.m_RewardRawImage = &rewardRawImage;
+    bar.m_PlayerLevelText =
+        &b.ChildLabel(&playerBadge.transform(), "Text", b.E("playerLevelBadge").text, b.E("playerLevelBadge").fontSize);
+    bar.m_NextLevelText =
+        &b.ChildLabel(&nextBadge.transform(), "Text", b.E("nextLevelBadge").text, b.E("nextLevelBadge").fontSize);
+    bar.m_CheckpointControllerTemplate = CheckpointTemplate(content);
+    bar.m_CheckpointsParent = &checkpoints.transform();
+    bar.m_BarWidth = b.E("progressionBar").size.x;
+
+    // The town view's bottom: the Play panel, and the reserve gauge of the build sequence.
+    GameObject& mainObject = b.Rect(root, "MainScenePanel", b.E("mainScenePanel"));
+    auto& mainPanel = b.Widget<MainScenePanel>(mainObject);
+    mainPanel.m_LevelText = &b.PlacedLabel(&mainObject.transform(), "LevelText", b.E("mainSceneLevelText"));
+    mainPanel.m_PlayButton = &b.Button(&mainObject.transform(), "PlayButton", b.E("playButton"));
+    mainObject.SetActive(false);
+
+    Engine::Image& gauge = b.Panel(root, "HoldToBuild", b.E("holdToBuild"));
+    Engine::Image& gaugeFill = b.Panel(&gauge.transform(), "Fill", b.E("holdToBuildFill"));
+    gaugeFill.type = Engine::Image::Type::Filled;
+    b.PlacedLabel(&gauge.transform(), "Label", b.E("holdToBuildLabel"));
+    auto& hold = scene.CreateGameObject("HoldToBuildController", root).AddComponent<HoldToBuildController>();
+    hold.m_CanvasRect = gauge.gameObject().GetComponent<Engine::RectTransform>();
+    hold.m_FillImage = &gaugeFill;
+    hold.m_CameraZDistance = content.value("m_CameraZDistance");
+    gauge.gameObject().SetActive(false);
+
+    GameObject& townObject = b.Rect(root, "TownScenePanel", b.E("townButton"));
+    auto& townPanel = b.Widget<TownScenePanel>(townObject);
+    townPanel.m_TownButton = &b.Button(&townObject.transform(), "TownButton", [&] {
+        Element e = b.E("townButton");
+        e.anchor = e.pivot = {0.5f, 0.5f};
+        e.position = {0.0f, 0.0f};
+        return e;
+    }());
+    townObject.SetActive(false);
+
+    // The character's speech bubbles, beside its place over the board's top-left corner.
+    GameObject& bubbles = b.Stretch(root, "CharacterCanvas");
+    auto& characterCanvas = bubbles.AddComponent<CharacterCanvas>();
+    Transform* bt = &bubbles.transform();
+    characterCanvas.m_OnboardingDialog1 =
+        &Bubble(b, bt, "OnboardingDialog1", b.E("bubble"), b.E("onboardingDialog1"), false);
+    characterCanvas.m_OnboardingDialog2 =
+        &Bubble(b, bt, "OnboardingDialog2", b.E("bubble"), b.E("onboardingDialog2"), false);
+    characterCanvas.m_OnboardingDialog3 =
+        &Bubble(b, bt, "OnboardingDialog3", b.E("bubble"), b.E("onboardingDialog3"), false);
+    Engine::RectTransform& levelStart =
+        Bubble(b, bt, "LevelStartDialog", b.E("bubble"), b.E("levelStartDialog"), false);
+    characterCanvas.m_LevelStartDialog = &levelStart;
+    characterCanvas.m_LevelStartDialogText =
+        levelStart.transform().Find("Text")->gameObject().GetComponent<Engine::Text>();
+    characterCanvas.m_HappyEmojiDialog =
+        &Bubble(b, bt, "HappyEmojiDialog", b.E("emojiBubble"), b.E("happyEmoji"), true);
+    characterCanvas.m_SadEmojiDialog = &Bubble(b, bt, "SadEmojiDialog", b.E("emojiBubble"), b.E("sadEmoji"), true);
+    characterCanvas.m_EmojiDuration = content.value("m_EmojiDuration");
+    characterCanvas.m_LevelStartDialogDuration = content.value("m_LevelStartDialogDuration");
+
+    // Popups last, so they cover everything else.
+    auto& win = Popup<UI::WinPanel>(b, root, "WinPanel", b.E("winPanel"), b.E("winTitle"), b.E("winMessage"));
+    win.m_WinTextHolder = win.transform().Find("Title")->gameObject().GetComponent<Engine::RectTransform>();
+
+    auto& fail = Popup<UI::FailPanel>(b, root, "FailPanel", b.E("failPanel"), b.E("failTitle"), b.E("failMessage"));
+    fail.m_FailTextHolder = fail.transform().Find("Title")->gameObject().GetComponent<Engine::RectTransform>();
+    fail.m_RestartButton = &b.Button(&fail.transform(), "RestartButton", b.E("failRestartButton"));
+
+    auto& material = Popup<UI::LevelNewMaterialPanel>(b, root, "LevelNewMaterialPanel", b.E("newMaterialPanel"),
+                                                      b.E("newMaterialTitle"), Element{});
+    b.Panel(&material.transform(), "MaterialIcon", b.E("newMaterialIcon"));
+    material.m_ClaimButton = &b.Button(&material.transform(), "ClaimButton", b.E("newMaterialClaimButton"));
+
+    ui.m_LevelPanel = &levelPanel;
+    ui.m_SoftCurrencyPanel = &coinPanel;
+    ui.m_SettingsPanel = &settings;
+    ui.m_RestartPanel = &restart;
+    ui.m_WinPanel = &win;
+    ui.m_FailPanel = &fail;
+    ui.m_ProgressionBarController = &bar;
+    ui.m_TownScenePanel = &townPanel;
+    ui.m_MainScenePanel = &mainPanel;
+    scene.EndBuild(canvasObject);
+
+    scene.BeginBuild();
+    GameObject& figure = BuildCharacterFigure(scene, content.character);
+    auto& character = figure.AddComponent<MainCharacter>();
+    character.m_CharacterCanvas = &characterCanvas;
+    scene.EndBuild(figure);
+
+    out.canvas = &canvasObject;
+    out.uiManager = &ui;
+    out.softCurrencyPanel = &coinPanel;
+    out.hardCurrencyPanel = &gemPanel;
+    out.settingsPanel = &settings;
+    out.progressionBar = &bar;
+    out.winPanel = &win;
+    out.failPanel = &fail;
+    out.newMaterialPanel = &material;
+    out.mainScenePanel = &mainPanel;
+    out.townScenePanel = &townPanel;
+    out.holdToBuild = &hold;
+    out.character = &character;
+    out.characterCanvas = &characterCanvas;
+    out.confetti = &BuildConfetti(scene, content);
+    return out;
+}

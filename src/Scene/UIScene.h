@@ -1,0 +1,110 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Ref.h"
+#include "engine/Core/Scene.h"
+#include "engine/Math/Color.h"
+#include "engine/Math/Vector2.h"
+#include "engine/Math/Vector3.h"
+
+namespace Quillmoor::Core {
+class UIManager;
+}
+namespace Quillmoor::UI {
+class FailPanel;
+class HardCurrencyPanel;
+class LevelNewMaterialPanel;
+class ProgressionBarController;
+class SettingsPanel;
+class SoftCurrencyPanel;
+class WinPanel;
+}  // namespace Quillmoor::UI
+class CharacterCanvas;
+class ConfettiController;
+class HoldToBuildController;
+class MainCharacter;
+class MainScenePanel;
+class TownScenePanel;
+
+// The screen as authored in data/ui.json: placements, colours and texts of every element, the
+// widgets' timings, the character's look and the confetti.
+struct UIContent {
+    // One element of the screen: its rectangle in its parent, its look and its text.
+    struct Element {
+        Engine::Vector2 anchor{0.5f, 0.5f};
+        Engine::Vector2 pivot{0.5f, 0.5f};
+        Engine::Vector2 position;
+        Engine::Vector2 size;
+        // Degrees about the screen axis.
+        float rotation = 0.0f;
+        Engine::Color color = Engine::Color::White();
+        float cornerRadius = 0.0f;
+        std::string text;
+        int fontSize = 40;
+    };
+    struct Character {
+        Engine::Vector3 position, rotation;
+        float scale = 1.0f;
+        Engine::Color skin, shirt, overalls, legs, hat, eyes;
+    };
+    struct Confetti {
+        Engine::Vector3 position;
+        int countPerColour = 25;
+        Engine::Vector2 speed, lifetime, size;
+        float gravity = 0.5f;
+        float coneAngle = 35.0f;
+        std::vector<Engine::Color> colours;
+    };
+
+    Engine::Color textColor, outlineColor, bubbleTextColor;
+    float outlineWidth = 4.0f;
+    // Widget timings by the names of the fields they set (m_ActivateDuration, CountFPS, ...).
+    std::map<std::string, float> values;
+    std::map<std::string, Element> elements;
+    Character character;
+    Confetti confetti;
+
+    // A checked element or value; every name the builder uses is checked when the file loads.
+    const Element& element(const std::string& name) const { return elements.at(name); }
+    float value(const std::string& name) const { return values.at(name); }
+};
+
+// Reads and checks data/ui.json: every element the screen needs must be there (and no unknown
+// one), with a position and a size; colours in 0..1; positive font sizes and timings. Throws
+// ContentError naming the file, the entry and the rule.
+UIContent LoadUIContent(const std::string& path);
+
+// What the rest of the scene wires to after BuildUIScene.
+struct UISceneObjects {
+    Engine::Ref<Engine::GameObject> canvas;
+    Engine::Ref<Quillmoor::Core::UIManager> uiManager;
+    Engine::Ref<Quillmoor::UI::SoftCurrencyPanel> softCurrencyPanel;
+    Engine::Ref<Quillmoor::UI::HardCurrencyPanel> hardCurrencyPanel;
+    Engine::Ref<Quillmoor::UI::SettingsPanel> settingsPanel;
+    Engine::Ref<Quillmoor::UI::ProgressionBarController> progressionBar;
+    Engine::Ref<Quillmoor::UI::WinPanel> winPanel;
+    Engine::Ref<Quillmoor::UI::FailPanel> failPanel;
+    // Opened by the level object when a level introduces a material.
+    Engine::Ref<Quillmoor::UI::LevelNewMaterialPanel> newMaterialPanel;
+    Engine::Ref<MainScenePanel> mainScenePanel;
+    Engine::Ref<TownScenePanel> townScenePanel;
+    // The town's material reserve gauge.
+    Engine::Ref<HoldToBuildController> holdToBuild;
+    Engine::Ref<MainCharacter> character;
+    Engine::Ref<CharacterCanvas> characterCanvas;
+    Engine::Ref<ConfettiController> confetti;
+};
+
+// Builds the screen canvas (1080 x 2400 reference) with every panel, the UI hub wired to them,
+// the character beside the board with its speech bubbles, and the level-won confetti, in
+// `scene`. Everything is wired before it wakes. The board's area in the middle of the screen is
+// left clear. Panels that start hidden (win, fail, new material, Play, town button, gauge) are
+// built inactive.
+UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content);
+
+// The confetti alone: emitters of the content's colours under one ConfettiController, at the
+// content's place (or under `parent`, placed locally). Woken at once.
+ConfettiController& BuildConfetti(Engine::Scene& scene, const UIContent& content, Engine::Transform* parent = nullptr);

@@ -1,0 +1,3 @@
+#include "VFX/ComboPanel.h"
+
+void ComboPanel::EmitComboUI(const Engine::Vector3& /*position*/, int /*combo*/, int /*reward*/, int /*multi*/) {}
