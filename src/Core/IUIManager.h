@@ -17,7 +17,7 @@ public:
     Engine::Event<> OnRestart;
     // The settings window opened (true) or closed (false).
     Engine::Event<bool> OnSettingsActive;
-    // The settings changed (spelled as the design spells it); the object is the record's own.
+    // The settings changed; the object is the record's own. The name keeps its historical spelling.
     Engine::Event<std::shared_ptr<SettingsData>> OnSettignsChanged;
 
     virtual void Initialize(bool showTutorial, const GameData& gameData) = 0;
