@@ -70,6 +70,8 @@ public:
     void OnLevelStartDialogPassed();
     void Level1OnboardingTutorialStep();
 
+    // A two-block card always leads a new hand: the first such card swaps with the first card.
+    static void PutTwoBlockCardFirst(std::vector<Card*>& cards);
     // Coins and score of one merge, as the level pays them.
     static int MergeCoins(int combo, int amount);
     static int MergeScore(int combo, int level, int amount);

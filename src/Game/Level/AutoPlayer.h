@@ -1,0 +1,41 @@
+#pragma once
+#include <vector>
+
+#include "engine/Core/Component.h"
+#include "engine/Core/Ref.h"
+#include "engine/Math/Vector2.h"
+#include "engine/Math/Vector2Int.h"
+#include "engine/Math/Vector3.h"
+
+class BrickwiseGameManager;
+class Card;
+
+// The built-in bot: plays the real game through injected pointer events, as a finger would.
+// It picks the card and cells that merge most, drags the card there over a few frames and lets
+// go; on the fail panel it presses restart. Used by --autoplay, the frame benchmark and tests.
+class AutoPlayer : public Engine::Component {
+public:
+    Engine::Ref<BrickwiseGameManager> m_Game;
+    int m_FramesBetweenMoves = 20;  // thinking time after a drop
+    int m_DragFrames = 8;           // frames the finger takes from the card to the grid
+    int moves = 0;                  // drops made so far
+
+    void Update() override;
+
+    // The best drop for the hand as it is: the card and its centre on the board, or false.
+    bool ChooseMove(Card*& card, Engine::Vector3& centre) const;
+
+private:
+    enum class Phase { Waiting, Pressed, Carrying };
+    void Press(const Engine::Vector2& p);
+    void Move(const Engine::Vector2& p);
+    Engine::Vector2 ScreenOf(const Engine::Vector3& world) const;
+    bool PressRestartIfFailed();
+
+    Phase m_Phase = Phase::Waiting;
+    int m_Wait = 30;
+    int m_Step = 0;
+    Engine::Ref<Card> m_Card;
+    Engine::Vector3 m_Target;
+    Engine::Vector2 m_Start;
+};

@@ -1,0 +1,540 @@
+#include "Game/Level/BrickwiseGameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Core/Debug.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/Transform.h"
+#include "engine/Platform/Application.h"
+#include "engine/Time/Time.h"
+#include "engine/Tween/Tweens.h"
+
+#include "Core/AudioManager.h"
+#include "Core/HapticManager.h"
+#include "Core/LevelManager.h"
+#include "Core/UIManager.h"
+#include "Game/Board/EvolutionLinesSO.h"
+#include "Game/Board/GridBlock.h"
+#include "Game/Board/GridCell.h"
+#include "Game/Board/GridManager.h"
+#include "Game/Cards/Card.h"
+#include "Game/Cards/CardGridInputManager.h"
+#include "Game/Cards/CardsManager.h"
+#include "Game/Cards/CardsPile.h"
+#include "Game/Cards/Chest.h"
+#include "Game/Level/ProgressionSO.h"
+#include "Game/Town/CameraController.h"
+#include "Game/Tutorial/CharacterCanvas.h"
+#include "Game/Tutorial/MainCharacter.h"
+#include "VFX/ConfettiController.h"
+
+using Quillmoor::Core::AudioManager;
+using Quillmoor::Core::HapticManager;
+using Quillmoor::Core::Haptics;
+using Quillmoor::Core::UIManager;
+
+// ---- lookups ----------------------------------------------------------------------------------
+
+CardGridInputManager* BrickwiseGameManager::m_Input() const {
+    return dynamic_cast<CardGridInputManager*>(m_InputManager.Get());
+}
+MainCharacter* BrickwiseGameManager::m_MainCharacter() const { return MainCharacter::Instance(); }
+CardsManager* BrickwiseGameManager::m_Cards() const { return CardsManager::Instance(); }
+Chest* BrickwiseGameManager::m_Chest() const { return Chest::Instance(); }
+
+const Engine::Transform* BrickwiseGameManager::LevelCameraTarget() const {
+    const auto* levels = m_LevelManager.Get();
+    const auto* level = levels ? levels->GetCurrentLevelObject() : nullptr;
+    return level ? level->m_CameraTarget.Get() : nullptr;
+}
+
+int BrickwiseGameManager::MergeCoins(int combo, int amount) {
+    return combo * 5 * static_cast<int>(std::ceil(static_cast<float>(amount) / 3.0f));
+}
+
+int BrickwiseGameManager::MergeScore(int combo, int level, int amount) { return combo * 5 * level * (amount - 2); }
+
+// ---- wiring -----------------------------------------------------------------------------------
+
+void BrickwiseGameManager::OnEnable() {
+    CardGridInputManager::OnBlockInsertCell.Add(this, &BrickwiseGameManager::OnBlockInsertCell);
+    CardGridInputManager::OnBlockOverCell.Add(this, &BrickwiseGameManager::OnBlockOverCell);
+    CardGridInputManager::OnCardRotated.Add(this, &BrickwiseGameManager::OnCardRotated);
+    GridManager::OnBlockMerge.Add(this, &BrickwiseGameManager::OnBlockMerge);
+    GridManager::OnNewBlockMerged.Add(this, &BrickwiseGameManager::BlockMerged);
+    GridManager::OnGetBlock.Add(this, &BrickwiseGameManager::GetBlock);
+    CardsManager::OnNoCardsLeft.Add(this, &BrickwiseGameManager::OnNoCardsLeft);
+    // The construction parts and the debug panel raise OnConstructionTargetCompleted,
+    // OnDebugNextLevel, OnDebugPreviousLevel and OnDebugDoubleBlockStatusChanged once they exist.
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->OnStart.Add(this, &BrickwiseGameManager::ActivateGameplayScene);
+        ui->OnTownOpen.Add([this] { ActivateMainScene(); });
+    }
+    GameManager::OnEnable();
+}
+
+void BrickwiseGameManager::OnDisable() {
+    CardGridInputManager::OnBlockInsertCell.Remove(this, &BrickwiseGameManager::OnBlockInsertCell);
+    CardGridInputManager::OnBlockOverCell.Remove(this, &BrickwiseGameManager::OnBlockOverCell);
+    CardGridInputManager::OnCardRotated.Remove(this, &BrickwiseGameManager::OnCardRotated);
+    GridManager::OnBlockMerge.Remove(this, &BrickwiseGameManager::OnBlockMerge);
+    GridManager::OnNewBlockMerged.Remove(this, &BrickwiseGameManager::BlockMerged);
+    GridManager::OnGetBlock.Remove(this, &BrickwiseGameManager::GetBlock);
+    CardsManager::OnNoCardsLeft.Remove(this, &BrickwiseGameManager::OnNoCardsLeft);
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->OnStart.Remove(this, &BrickwiseGameManager::ActivateGameplayScene);
+        ui->OnTownOpen.Clear();
+    }
+    GameManager::OnDisable();
+}
+
+// ---- start-up and level start -----------------------------------------------------------------
+
+void BrickwiseGameManager::Initialize() {
+    if (UIManager* ui = m_UIManager.Get()) ui->InitializeMergeLibrary();
+    GameManager::Initialize();
+    Engine::Application::multiTouchEnabled = false;
+    Engine::Application::targetFrameRate = 75;
+    if (m_GameData.tutorialStep > 0) m_TutorialPassed = true;
+}
+
+void BrickwiseGameManager::StartLevel(bool _IsRestart) {
+    GameManager::StartLevel(_IsRestart);
+    m_GameState = GameState::Started;
+    UIManager* ui = m_UIManager.Get();
+    if (!_IsRestart && ui) ui->ActivateProgressionBar(false);
+    m_Grid = GridManager::Instance();
+    GridManager* grid = m_Grid.Get();
+    if (!grid) {
+        Engine::Debug::LogError("StartLevel: the level object has no grid");
+        return;
+    }
+    grid->Initialize();
+    // The town's Initialize(progressionLevel) runs here once the town exists.
+    if (!m_GameData.gridData.empty()) GridSizeDataCorrection();
+    grid->InitializeBlocksOnGrid(m_GameData.gridData, m_GameData.progressionLevel);
+    // A record read without a grid snapshot holds an empty list, which is already what a snapshot
+    // of the still empty grid would give.
+    if (!m_ConfettiController && grid->transform().parent())
+        m_ConfettiController = grid->transform().parent()->gameObject().GetComponentInChildren<ConfettiController>(true);
+    if (CameraController* cam = m_CameraController.Get()) cam->SetLevelCameraTransform(LevelCameraTarget(), true, -1.0f);
+
+    auto& current = m_GameData.currentMaxMergeLevelsData;
+    if (m_GameData.progressionLevel != 0) {
+        if (_IsRestart) {
+            OnLevelStartDialogPassed();
+        } else {
+            ActivateMainScene(true);
+            if (!m_LevelStartHandlerAdded) {
+                OnGameplaySceneActive.Add(this, &BrickwiseGameManager::OnLevelStartDialogPassed);
+                m_LevelStartHandlerAdded = true;
+            }
+        }
+        if (!current || current->empty()) {
+            if (!current) current = std::make_shared<Quillmoor::Core::GameData::BlockLevels>();
+            for (const auto& [type, level] : grid->GetMaxLevelsFromGrid()) (*current)[type] = level;
+            UpdateMaxMergeLevelsData();
+        }
+    } else {
+        if (ui) {
+            ui->ActivateLibrary(false);
+            ui->ActivateTownButton(false);
+        }
+        if (MainCharacter* character = m_MainCharacter()) character->StartInitialOnboardingDialog();
+        CharacterCanvas::OnOnboardingDialogPassed.Remove(m_OnboardingToken);
+        m_OnboardingToken = CharacterCanvas::OnOnboardingDialogPassed.Add([this] { OnboardingDialogPassed(); });
+        if (!current || current->empty()) {
+            current = std::make_shared<Quillmoor::Core::GameData::BlockLevels>();
+            (*current)[BlockType::Wood] = 0;
+            UpdateMaxMergeLevelsData();
+        }
+        AudioManager::SetMusicOn(true);
+        AudioManager::SetSoundOn(true);
+    }
+    if (m_EvolutionLinesSO) m_EvolutionLinesSO->SetMaxMergeLevels(*current);
+    if (ui) {
+        if (m_GameData.globalMaxMergeLevelsData) ui->UpdateMergeLibrary(*m_GameData.globalMaxMergeLevelsData);
+        ui->SetBar(m_GameData.materialScore, m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel),
+                   m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel - 1), m_GameData.progressionLevel,
+                   nullptr, 0.7f);
+    }
+    AudioManager::Play("MainMusic", true);
+}
+
+void BrickwiseGameManager::UpdateGridData() {
+    if (GridManager* grid = m_Grid.Get()) m_GameData.gridData = grid->GetCurrentGridData();
+}
+
+void BrickwiseGameManager::GridSizeDataCorrection() {
+    const GridManager* grid = m_Grid.Get();
+    if (!grid) return;
+    std::vector<GridData> outside;
+    for (const GridData& d : m_GameData.gridData)
+        if (!grid->IsIndexValid(d.gridIndex)) outside.push_back(d);
+    for (const GridData& d : outside) {
+        auto it = std::find(m_GameData.gridData.begin(), m_GameData.gridData.end(), d);
+        if (it != m_GameData.gridData.end()) m_GameData.gridData.erase(it);
+    }
+}
+
+void BrickwiseGameManager::UpdateMaxMergeLevelsData() {
+    using Levels = Quillmoor::Core::GameData::BlockLevels;
+    Levels reached;
+    if (m_EvolutionLinesSO)
+        for (BlockType t : m_CurrentUnlockedTypes) reached[t] = m_EvolutionLinesSO->GetMaxMergeLevel(t);
+    auto raise = [&](Levels& into) {
+        for (const auto& [type, level] : reached) {
+            auto it = into.find(type);
+            if (it == into.end())
+                into[type] = level;
+            else
+                it->second = std::max(it->second, level);
+        }
+    };
+    auto& current = m_GameData.currentMaxMergeLevelsData;
+    if (!current) current = std::make_shared<Levels>();
+    raise(*current);
+    auto& global = m_GameData.globalMaxMergeLevelsData;
+    // An empty global map becomes the very same map as the current one: both shared_ptrs then own
+    // one object, so later raises show in both until a relaunch reads them back as two maps.
+    if (!global || global->empty())
+        global = current;
+    else
+        raise(*global);
+    if (UIManager* ui = m_UIManager.Get()) ui->UpdateMergeLibrary(*global);
+}
+
+void BrickwiseGameManager::InitializeHand() {
+    CardsManager* cards = m_Cards();
+    Chest* chest = m_Chest();
+    GridManager* grid = m_Grid.Get();
+    if (!cards || !chest || !grid) return;
+    if (cards->m_Cards && cards->m_Cards->Count() > 0) cards->m_Cards->EmptyHand();
+    const auto assisted = grid->GetAssistedBlocks(m_GameData.progressionLevel);
+    cards->AddCards(chest->GetCards(chest->cardRoot(), 3, m_CurrentUnlockedTypes, 0, assisted));
+}
+
+void BrickwiseGameManager::OnLevelStartDialogPassed() {
+    if (UIManager* ui = m_UIManager.Get()) ui->ActivateProgressionBar(true);
+    if (GridManager* grid = m_Grid.Get()) grid->ActivateMergeAreaGrids(true);
+    m_CurrentUnlockedTypes = m_ProgressionSO->GetBlockTypesAvailableInLevel(m_GameData.progressionLevel);
+    InitializeHand();
+    if (m_GameData.progressionLevel == 1) {
+        if (MainCharacter* character = m_MainCharacter())
+            character->ActivateTutorialDialog(true, "Higher level materials give more points!", 0.5f);
+        StartCoroutine(HideLevelTwoHint());
+    }
+}
+
+Engine::Coroutine BrickwiseGameManager::HideLevelTwoHint() {
+    co_await Engine::WaitForSeconds{3.0f};
+    if (MainCharacter* character = m_MainCharacter()) character->ActivateTutorialDialog(false, std::nullopt, 0.0f);
+}
+
+// ---- play -------------------------------------------------------------------------------------
+
+void BrickwiseGameManager::OnBlockOverCell(const std::vector<GridBlock*>& blocks, const std::vector<Index>& cells) {
+    GridManager* grid = m_Grid.Get();
+    if (!grid) return;
+    grid->DisableAllGlow();
+    if (blocks.size() != cells.size() || blocks.empty()) return;
+    for (std::size_t i = 0; i < blocks.size(); ++i) grid->BlockOverCell(blocks[i], cells[i]);
+}
+
+void BrickwiseGameManager::OnBlockInsertCell(const std::vector<GridBlock*>& blocks, const std::vector<Index>& cells) {
+    GridManager* grid = m_Grid.Get();
+    if (!grid) return;
+    grid->InsertBlocks(blocks, cells);
+    StartCoroutine(FailCheck());
+    if (m_Level1TutorialStep <= 3) Level1OnboardingTutorialStep();
+}
+
+Engine::Coroutine BrickwiseGameManager::FailCheck() {
+    co_await Engine::WaitForSeconds{1.0f};
+    GridManager* grid = m_Grid.Get();
+    CardsManager* cards = m_Cards();
+    if (!grid || !cards || !cards->m_Cards) co_return;
+    if (grid->IsGridFull(cards->m_Cards->GetBlockSizesOnHand())) StartCoroutine(GridIsFullFailSequence());
+}
+
+GridBlock* BrickwiseGameManager::OnBlockMerge(GridBlock* block, int, int) {
+    GridBlock* next = m_EvolutionLinesSO->Merge(*block);
+    UpdateMaxMergeLevelsData();
+    return next;
+}
+
+GridBlock* BrickwiseGameManager::GetBlock(BlockType _BlockType, int _MergeLevel) {
+    return m_EvolutionLinesSO->GetBlock(_BlockType, _MergeLevel);
+}
+
+void BrickwiseGameManager::BlockMerged(GridBlock* _NewBlock, GridCell* _GridCell, int mergedBlocksAmount,
+                                       int comboMultiplier) {
+    if (!_NewBlock) return;
+    const int n = mergedBlocksAmount == 0 ? 3 : mergedBlocksAmount;
+    const int combo = comboMultiplier;
+    m_MergeComboTimeCounter = Engine::Time::time;
+    if (m_Level1TutorialStep == 4 || m_Level1TutorialStep == 5 || m_Level1TutorialStep == 7)
+        Level1OnboardingTutorialStep();
+    UpdateGridData();
+    HapticManager::SetVibration(Haptics::RigidImpact);
+    const int coins = MergeCoins(combo, n);
+    AddCoin(coins);
+    const Engine::Vector3 where = _NewBlock->transform().position();
+    UIManager* ui = m_UIManager.Get();
+    if (combo > 1 && ui) ui->ShowComboEffect(where, combo, coins, combo);
+    const int score = MergeScore(combo, _NewBlock->m_MergeLevel, n);
+    if (ui) ui->ShowScoreEffect(score, where, 0.5f);
+    // The material spray (FloatingMoney3D.CreateFloatingMaterialsCall) starts here once the
+    // floating-materials effect exists.
+    if (_NewBlock->m_MergeLevel == m_EvolutionLinesSO->GetMaxLevelInMergeLine(_NewBlock->m_Type))
+        RemoveFinalBlock(_NewBlock, _GridCell);
+    m_GameData.materialScore += score;
+    if (ui)
+        ui->SetBar(m_GameData.materialScore, m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel),
+                   m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel - 1), m_GameData.progressionLevel,
+                   nullptr, 0.7f);
+    if (m_ProgressionSO->IsScoreTargetAchieved(m_GameData.materialScore, m_GameData.progressionLevel))
+        StartCoroutine(WinLevelSequence());
+}
+
+void BrickwiseGameManager::RemoveFinalBlock(GridBlock* block, GridCell* cell) {
+    // A completed line leaves the board at once, so its cell is free for the next drop.
+    if (cell && cell->m_Block.Get() == block) cell->SetBlockOnCell(nullptr);
+    Engine::Tweens::Kill(&block->transform());
+    Engine::Ref<Engine::GameObject> go(block->gameObject());
+    Engine::Tweens::Scale(block->transform(), 0.0f, 0.5f).SetEase(Engine::Ease::InBack).OnComplete([go] {
+        AudioManager::PlayOneShot("FinalBlock");
+        // The burst of five material pieces (CreateFloatingMaterialsCallBurst) starts here once
+        // the floating-materials effect exists.
+        if (go) Engine::Destroy(go.Get());
+    });
+}
+
+void BrickwiseGameManager::OnNoCardsLeft() {
+    CardsManager* cards = m_Cards();
+    Chest* chest = m_Chest();
+    GridManager* grid = m_Grid.Get();
+    if (!cards || !chest || !grid) return;
+    if (cards->m_Cards && cards->m_Cards->Count() > 0) cards->m_Cards->EmptyHand();
+    const auto assisted = grid->GetAssistedBlocks(m_GameData.progressionLevel);
+    std::vector<Card*> dealt = chest->GetCards(chest->cardRoot(), 3, m_CurrentUnlockedTypes, 0, assisted);
+    PutTwoBlockCardFirst(dealt);
+    cards->AddCards(dealt);
+}
+
+void BrickwiseGameManager::PutTwoBlockCardFirst(std::vector<Card*>& cards) {
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (cards[i] && cards[i]->m_GridBlocks.size() > 1) {
+            if (i != 0) std::swap(cards[0], cards[i]);
+            return;
+        }
+}
+
+void BrickwiseGameManager::StructurePartCompleted(int /*_Index*/) {
+    // The structure-target analytics event (progressionLevel, index) goes out here once the
+    // event reporter exists.
+}
+
+void BrickwiseGameManager::DoubleBlockStatusChanged(bool _IsEnabled) {
+    if (Chest* chest = m_Chest()) chest->m_IsDoubleBlockEnabled = _IsEnabled;
+}
+
+// ---- views, win, fail, restart ----------------------------------------------------------------
+
+void BrickwiseGameManager::ActivateMainScene() { ActivateMainScene(false); }
+
+void BrickwiseGameManager::ActivateMainScene(bool _IsInstant) {
+    // The town shows its houses (InitiateMainScene, ActivateTownProgressionBar) here once it exists.
+    StartCoroutine(MainSceneSequence(_IsInstant));
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->ActivateLibrary(false);
+        ui->ActivateProgressionBar(false);
+        ui->ActivateSettingsButton(false);
+        ui->ActivateTownButton(false);
+    }
+    if (CardGridInputManager* input = m_Input()) {
+        input->DeselectCurrentBlock();
+        input->SetEnabled(false);
+    }
+    if (CardsManager* cards = m_Cards(); cards && cards->m_Cards) cards->m_Cards->ActivateHand(false);
+}
+
+Engine::Coroutine BrickwiseGameManager::MainSceneSequence(bool _IsInstant) {
+    const float d = _IsInstant ? 0.0f : 2.0f;
+    // The camera jumps to the town overview here once the town exists.
+    co_await Engine::WaitForSeconds{d};
+    if (CameraController* cam = m_CameraController.Get()) cam->ActivatePanMode(true, nullptr, nullptr);
+    if (UIManager* ui = m_UIManager.Get()) ui->ActivateMainScenePanel(true);
+}
+
+void BrickwiseGameManager::ActivateGameplayScene() { StartCoroutine(GoBackToGameplayScene(false)); }
+
+Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump) {
+    UIManager* ui = m_UIManager.Get();
+    if (CameraController* cam = m_CameraController.Get()) {
+        cam->ActivatePanMode(false, nullptr, nullptr);
+        if (_IsCameraJump)
+            cam->SetLevelCameraTransformJump(LevelCameraTarget(), false, 2.0f, -1.0f);
+        else
+            cam->SetLevelCameraTransform(LevelCameraTarget(), false, 2.0f);
+    }
+    if (ui) ui->ActivateMainScenePanel(false);
+    co_await Engine::WaitForSeconds{2.0f};
+    OnGameplaySceneActive();
+    ui = m_UIManager.Get();
+    if (ui) {
+        ui->ActivateLibrary(true);
+        ui->ActivateProgressionBar(true);
+        ui->ActivateSettingsButton(true);
+        ui->ActivateTownButton(true);
+        ui->SetBar(m_GameData.materialScore, m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel),
+                   m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel - 1), m_GameData.progressionLevel,
+                   nullptr, 0.2f);
+    }
+    // The town updates its houses (UpdateTownHousesStatus, UpdateTownCompleteness) here once it exists.
+    if (CardGridInputManager* input = m_Input()) input->SetEnabled(true);
+    if (CardsManager* cards = m_Cards()) cards->ActivateHand(true);
+    m_GameState = GameState::Started;
+}
+
+Engine::Coroutine BrickwiseGameManager::WinLevelSequence() {
+    if (m_Level1TutorialStep == 8) Level1OnboardingTutorialStep();
+    if (m_GameState != GameState::Started) co_return;
+    Engine::Debug::Log("Level target reached");
+    m_GameState = GameState::Win;
+    NextLevel();
+    m_CurrentUnlockedTypes = m_ProgressionSO->GetBlockTypesAvailableInLevel(m_GameData.progressionLevel);
+    if (CardGridInputManager* input = m_Input()) {
+        input->DeselectCurrentBlock();
+        input->SetEnabled(false);
+    }
+    if (CardsManager* cards = m_Cards()) cards->ActivateHand(false);
+    co_await Engine::WaitForSeconds{1.0f};
+    AudioManager::PlayOneShot("Win");
+    if (auto* confetti = dynamic_cast<ConfettiController*>(m_ConfettiController.Get())) confetti->PlayConfetti();
+    UIManager* ui = m_UIManager.Get();
+    if (ui) {
+        ui->ActivateLibrary(false);
+        ui->ActivateSettingsButton(false);
+        ui->ActivateTownButton(false);
+    }
+    co_await Engine::WaitUntil{[this] { return Engine::Time::time - m_MergeComboTimeCounter > 2.0f; }};
+    ui = m_UIManager.Get();
+    if (ui) ui->ActivateProgressionBar(false);
+    // The camera jumps to the house of the level just won, and the town builds it, here once the
+    // town exists; until then the pause stands in for the camera's 2 s.
+    co_await Engine::WaitForSeconds{2.0f};
+    if (ui) ui->SetLevelText(m_GameData.progressionLevel);
+    StartCoroutine(GoBackToGameplayScene(true));
+}
+
+Engine::Coroutine BrickwiseGameManager::GridIsFullFailSequence() {
+    if (m_GameState != GameState::Started) co_return;
+    Engine::Debug::Log("Grid full");
+    m_GameState = GameState::Fail;
+    if (MainCharacter* character = m_MainCharacter()) character->FailReaction();
+    if (CardsManager* cards = m_Cards()) cards->EmptyHand();
+    co_await Engine::WaitForSeconds{1.5f};
+    if (GridManager* grid = m_Grid.Get()) grid->SinkAllBlocks();
+    co_await Engine::WaitForSeconds{0.5f};
+    if (UIManager* ui = m_UIManager.Get()) ui->ShowHideLevelFailPanel(true);
+}
+
+void BrickwiseGameManager::RestartLevel() {
+    m_GameData.gridData.clear();
+    m_GameData.materialScore = m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel - 1);
+    m_GameData.attemptNumber += 1;
+    if (m_EvolutionLinesSO) m_EvolutionLinesSO->ResetMergeLevels();
+    SaveGameData();
+    if (CardsManager* cards = m_Cards(); cards && cards->m_Cards) cards->m_Cards->EmptyHand();
+    StartLevel(true);
+}
+
+void BrickwiseGameManager::NextLevel() { GameManager::NextLevel(); }
+
+void BrickwiseGameManager::DebugNextLevel() {
+    if (CardsManager* cards = m_Cards()) cards->EmptyHand();
+    NextLevel();
+}
+
+void BrickwiseGameManager::DebugPreviousLevel() {
+    if (m_GameData.progressionLevel < 1) return;
+    if (CardsManager* cards = m_Cards()) cards->EmptyHand();
+    m_GameData.progressionLevel -= 2;
+    NextLevel();
+}
+
+void BrickwiseGameManager::OnCardRotated(Card*) {
+    if (m_Level1TutorialStep == 7) Level1OnboardingTutorialStep();
+}
+
+void BrickwiseGameManager::OnboardingDialogPassed() {
+    if (UIManager* ui = m_UIManager.Get()) ui->ActivateProgressionBar(true);
+    if (GridManager* grid = m_Grid.Get()) grid->ActivateMergeAreaGrids(true);
+    m_CurrentUnlockedTypes = m_ProgressionSO->GetBlockTypesAvailableInLevel(m_GameData.progressionLevel);
+    InitializeHand();
+    CharacterCanvas::OnOnboardingDialogPassed.Remove(m_OnboardingToken);
+    m_OnboardingToken = {};
+    Level1OnboardingTutorialStep();
+}
+
+void BrickwiseGameManager::Level1OnboardingTutorialStep() {
+    if (m_GameData.progressionLevel != 0 || m_GameData.tutorialStep > 8 || m_TutorialPassed) return;
+    MainCharacter* character = m_MainCharacter();
+    UIManager* ui = m_UIManager.Get();
+    // Closing the bubble pops the level-start bubble out at once.
+    auto closeBubble = [&] {
+        if (CharacterCanvas* canvas = character ? character->m_CharacterCanvas.Get() : nullptr)
+            canvas->ActivatePopUp(canvas->m_LevelStartDialog.Get(), false, 0.0f);
+    };
+    auto complete = [&] {
+        closeBubble();
+        // Pointers stop and the "Onboarding_Completed" analytics step goes out here once the
+        // tutorial pointer and the event reporter exist.
+        if (ui) {
+            ui->ActivateLibrary(true);
+            ui->ActivateTownButton(true);
+        }
+    };
+    int& s = m_Level1TutorialStep;
+    switch (s) {
+        case 0:
+            if (character) character->ActivateTutorialDialog(true, "Merge 3 woods to make logs!", 0.5f);
+            // The pointing hand shows the first drag here once the tutorial pointer exists.
+            s = 1;
+            break;
+        case 1:
+        case 2:
+            // The pointing hand repeats the drag demonstration once the tutorial pointer exists.
+            s += 1;
+            break;
+        case 3:
+            complete();
+            s = 4;
+            break;
+        case 4:
+            closeBubble();
+            if (character) character->ActivateTutorialDialog(true, "Continue merging! Make new materials!", 0.5f);
+            s = 5;
+            break;
+        case 5:
+            closeBubble();
+            s = 7;
+            break;
+        case 7:
+            closeBubble();
+            if (character) character->ActivateTutorialDialog(true, "Fill up the material bar to build a house!", 0.5f);
+            // The arrow at the material bar shows here once the tutorial pointer exists.
+            s = 8;
+            break;
+        case 8:
+            complete();
+            s = 9;
+            break;
+        default:
+            return;
+    }
+    m_GameData.tutorialStep = s;
+}

@@ -1,0 +1,113 @@
+#include "Scene/GameScene.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/Core/Debug.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Prefab.h"
+#include "engine/Core/Scene.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Light.h"
+
+#include "Core/LevelManager.h"
+#include "Core/SaveLoadManager.h"
+#include "Core/SoundTable.h"
+#include "Core/UIManager.h"
+#include "Game/Cards/CardGridInputManager.h"
+#include "Game/Level/BrickwiseGameManager.h"
+#include "Game/Town/CameraController.h"
+#include "VFX/ConfettiController.h"
+#include "Scene/BlockTemplates.h"
+#include "Scene/ContentError.h"
+#include "Scene/JsonReader.h"
+
+std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool renderSounds) {
+    auto c = std::make_unique<GameContent>();
+    const std::string dir = dataDir.empty() ? std::string("data") : dataDir;
+    c->lines = LoadEvolutionLines(dir + "/evolution_lines.json");
+    const std::string progressionPath = dir + "/progression.json";
+    try {
+        c->progression = ProgressionSO::FromJson(JsonReader::LoadFile(progressionPath));
+    } catch (const std::invalid_argument& e) {
+        throw ContentError(progressionPath, "m_Levels", e.what());
+    }
+    c->level = LoadLevelContent(dir + "/level.json", c->lines);
+    c->cards = LoadCardsContent(dir + "/cards.json", c->lines);
+    c->ui = LoadUIContent(dir + "/ui.json");
+
+    // Synthesising the music takes a while; tests build many scenes from the same table.
+    static std::map<std::pair<std::string, bool>, std::vector<Quillmoor::Core::AudioClipData>> s_SoundCache;
+    const std::string soundsPath = dir + "/sounds.json";
+    auto key = std::make_pair(soundsPath, renderSounds);
+    auto it = s_SoundCache.find(key);
+    if (it == s_SoundCache.end()) {
+        std::vector<Quillmoor::Core::AudioClipData> rows;
+        try {
+            rows = Quillmoor::Core::SoundTable::FromJson(JsonReader::LoadFile(soundsPath), renderSounds);
+        } catch (const std::invalid_argument& e) {
+            throw ContentError(soundsPath, "m_AudioClips", e.what());
+        }
+        it = s_SoundCache.emplace(key, std::move(rows)).first;
+    }
+    c->sounds = it->second;
+    return c;
+}
+
+GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
+    GameSceneObjects out;
+
+    // Camera and light first: the UI's world-space parts and the cards look for the main camera.
+    Engine::GameObject& cameraGo = scene.CreateGameObject("Main Camera");
+    Engine::Camera& camera = cameraGo.AddComponent<Engine::Camera>();
+    camera.SetFieldOfView(content.level.cameraFieldOfView);
+    camera.SetBackgroundColor(Engine::Color(0.72f, 0.86f, 0.95f, 1.0f));
+    cameraGo.transform().SetPosition(content.level.cameraPosition);
+    cameraGo.transform().SetEulerAngles(content.level.cameraRotation);
+    CameraController& cameraController = cameraGo.AddComponent<CameraController>();
+    out.camera = &camera;
+    Engine::GameObject& lightGo = scene.CreateGameObject("Sun");
+    lightGo.transform().SetEulerAngles({50, -30, 0});
+    lightGo.AddComponent<Engine::Light>();
+
+    Engine::GameObject& audioGo = scene.CreateGameObject("AudioManager");
+    audioGo.AddComponent<Quillmoor::Core::AudioManager>().m_AudioClips = content.sounds;
+
+    out.ui = BuildUIScene(scene, content.ui);
+
+    content.levels.m_Levels.clear();
+    Quillmoor::Core::GameLevel level;
+    level.m_LevelTemplate = MakeLevelPrefab(content.level, &content.lines, &content.progression);
+    content.levels.m_Levels.push_back(std::move(level));
+
+    // The managers are one template so every reference is set before anything wakes.
+    GameContent* c = &content;
+    BrickwiseGameManager* game = nullptr;
+    CardsScene* cards = &out.cards;
+    Engine::Ref<Quillmoor::Core::UIManager> ui = out.ui.uiManager;
+    Engine::Ref<Engine::Component> confetti(out.ui.confetti.Get());
+    Engine::Ref<CameraController> cameraRef(cameraController);
+    Engine::Instantiate(Engine::Prefab{"Game", [&, c](Engine::GameObject& root) {
+        Engine::Scene& s = root.scene();
+        *cards = BuildCardsScene(root, c->cards, &c->lines);
+        Engine::GameObject& anchor = s.CreateGameObject("HandAnchor", &root.transform());
+        anchor.transform().SetPosition(c->level.handPosition);
+        PlaceHand(*cards, anchor.transform());
+
+        Engine::GameObject& managers = s.CreateGameObject("Managers", &root.transform());
+        auto& levels = managers.AddComponent<Quillmoor::Core::LevelManager>();
+        levels.m_LevelContainer = &c->levels;
+        auto& saves = managers.AddComponent<Quillmoor::Core::SaveLoadManager>();
+        game = &managers.AddComponent<BrickwiseGameManager>();
+        game->m_LevelManager = &levels;
+        game->m_SaveLoadManager = &saves;
+        game->m_UIManager = ui;
+        game->m_InputManager = cards->input;
+        game->m_EvolutionLinesSO = &c->lines;
+        game->m_ProgressionSO = &c->progression;
+        game->m_CameraController = cameraRef;
+        game->m_ConfettiController = confetti;
+    }});
+    out.game = game;
+    return out;
+}

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Core/Debug.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+
+#include "Core/UIManager.h"
+#include "UI/FailPanel.h"
+#include "engine/Time/Time.h"
+#include "Game/Board/GridBlock.h"
+#include "Game/Board/GridCell.h"
+#include "Game/Board/GridManager.h"
+#include "Game/Cards/Card.h"
+
+#include "Game/Level/AutoPlayer.h"
+#include "Game/Level/BrickwiseGameManager.h"
+#include "support/GameFixture.h"
+
+using testing_game::GameFixture;
+
+namespace {
+
+TEST(GameFlow, FirstLaunchDealsTheHandOnlyAfterTheOnboardingDialog) {
+    GameFixture g;
+    g.world().StepFrames(2);
+    const auto& record = g.game().gameData();
+    ASSERT_TRUE(record.currentMaxMergeLevelsData);
+    EXPECT_EQ(*record.currentMaxMergeLevelsData, (std::map<BlockType, int>{{BlockType::Wood, 0}}));
+    EXPECT_EQ(g.HandCount(), 0);
+    g.world().Step(6.0f);
+    EXPECT_EQ(g.HandCount(), 3);
+}
+
+TEST(GameFlow, TheBotPlaysTheFirstLevelToItsTarget) {
+    GameFixture g;
+    AutoPlayer& bot = g.StartBot();
+    for (int i = 0; i < 75 * 240 && g.game().gameData().progressionLevel == 0; ++i) g.world().StepFrames(1);
+    EXPECT_EQ(g.game().gameData().progressionLevel, 1) << "moves " << bot.moves << " score " << g.game().gameData().materialScore;
+}
+
+
+// A saved record at `level` holding these blocks (material, level, x, y).
+std::string Record(int level, const std::vector<std::tuple<const char*, int, int, int>>& blocks,
+                   const std::string& extra = "") {
+    nlohmann::json j;
+    j["progressionLevel"] = level;
+    j["tutorialStep"] = 9;
+    j["gridData"] = nlohmann::json::array();
+    for (const auto& [type, l, x, y] : blocks)
+        j["gridData"].push_back({{"blockType", type}, {"mergeLevel", l}, {"gridIndex", {{"x", x}, {"y", y}}}});
+    if (!extra.empty()) j.update(nlohmann::json::parse(extra));
+    return j.dump();
+}
+
+std::string Board(const GridManager& grid) {
+    std::string out;
+    for (const GridData& d : grid.GetCurrentGridData())
+        out += std::string(BlockTypeName(d.blockType)) + std::to_string(d.mergeLevel) + "@" + std::to_string(d.gridIndex.x) +
+               "," + std::to_string(d.gridIndex.y) + " ";
+    return out;
+}
+
+// Presses Play in the town view and waits for the gameplay view.
+void PressPlay(GameFixture& g) {
+    g.world().StepFrames(2);
+    g.game().m_UIManager->OnStart();
+    g.world().Step(2.5f);
+}
+
+TEST(GameFlow, RestoresTheSavedGridDroppingEntriesOutsideIt) {
+    GameFixture g(Record(2, {{"Wood", 0, 0, 0}, {"Stone", 1, 9, 0}, {"Wood", 2, 3, 4}}));
+    g.world().StepFrames(2);
+    EXPECT_EQ(Board(*GridManager::Instance()), "Wood0@0,0 Wood2@3,4 ");
+    EXPECT_EQ(g.game().gameData().gridData.size(), 2u);
+    EXPECT_EQ(g.HandCount(), 0);  // the town view first; the hand comes with Play
+    PressPlay(g);
+    EXPECT_EQ(g.HandCount(), 3);
+    EXPECT_EQ(g.game().gameState(), Quillmoor::Core::GameManager::GameState::Started);
+}
+
+TEST(GameFlow, MergeProgressIsNeverLoweredByALevelStart) {
+    GameFixture g(Record(2, {{"Wood", 1, 0, 0}}, R"({"currentMaxMergeLevelsData": {"Wood": 4, "Stone": 2}})"));
+    g.world().StepFrames(2);
+    const auto& current = *g.game().gameData().currentMaxMergeLevelsData;
+    EXPECT_EQ(current.at(BlockType::Wood), 4);
+    EXPECT_EQ(current.at(BlockType::Stone), 2);
+}
+
+TEST(GameFlow, CoinsAndScoreOfAMerge) {
+    struct Case {
+        int combo, level, amount, coins, score;
+    };
+    const Case cases[] = {{1, 1, 3, 5, 5}, {1, 2, 7, 15, 50}, {2, 3, 4, 20, 60}, {3, 1, 3, 15, 15}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(BrickwiseGameManager::MergeCoins(c.combo, c.amount), c.coins);
+        EXPECT_EQ(BrickwiseGameManager::MergeScore(c.combo, c.level, c.amount), c.score);
+    }
+}
+
+TEST(GameFlow, AFinalLevelBlockLeavesItsCellAtOnce) {
+    GameFixture g(Record(2, {{"Wood", 4, 0, 0}, {"Wood", 4, 1, 0}}));
+    PressPlay(g);
+    GridManager& grid = *GridManager::Instance();
+    bool checked = false;
+    const auto token = GridManager::OnNewBlockMerged.Add([&](GridBlock* b, GridCell* cell, int, int) {
+        EXPECT_EQ(b->m_MergeLevel, 5);
+        EXPECT_FALSE(cell->m_Block);  // the orchestrator ran first and took it off the board
+        checked = true;
+    });
+    const int coinsBefore = g.game().gameData().softCurrency;
+    g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Wood, 4)}, {{2, 0}});
+    g.world().Step(3.0f);  // eighteen pieces fly before the new block is reported
+    GridManager::OnNewBlockMerged.Remove(token);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(g.game().gameData().softCurrency, coinsBefore + 5);
+    EXPECT_EQ(Board(grid), "");
+}
+
+TEST(GameFlow, OnlyTwoBlockCardOfANewHandLeads) {
+    Engine::World world;
+    std::vector<Card*> cards;
+    for (int blocks : {1, 1, 2}) {
+        Card& c = world.scene().CreateGameObject("Card").AddComponent<Card>();
+        c.m_GridBlocks.resize(static_cast<std::size_t>(blocks));
+        cards.push_back(&c);
+    }
+    const std::vector<Card*> dealt = cards;
+    BrickwiseGameManager::PutTwoBlockCardFirst(cards);
+    EXPECT_EQ(cards, (std::vector<Card*>{dealt[2], dealt[1], dealt[0]}));
+}
+
+// Every cell full but (4, 5); dropping a block there that does not merge leaves no room.
+const std::vector<std::tuple<const char*, int, int, int>> kNearlyFull = [] {
+    std::vector<std::tuple<const char*, int, int, int>> b;
+    const char* types[] = {"Wood", "Stone"};
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 6; ++y) {
+            if ((x == 0 && y == 5) || (x == 4 && y == 5) || (x == 3 && y == 5)) continue;  // obstacles and the gap
+            b.emplace_back(types[(x + y) % 2], (x / 2 + y) % 3 + 1, x, y);
+        }
+    return b;
+}();
+
+TEST(GameFlow, TheFailCheckRunsOneSecondAfterTheLastFittingDrop) {
+    GameFixture g(Record(2, kNearlyFull));
+    PressPlay(g);
+    ASSERT_EQ(g.game().gameState(), Quillmoor::Core::GameManager::GameState::Started);
+    g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
+    g.world().Step(1.0f - 2 * Engine::Time::kFixedFrame);
+    EXPECT_EQ(g.game().gameState(), Quillmoor::Core::GameManager::GameState::Started);
+    g.world().Step(0.1f);
+    EXPECT_EQ(g.game().gameState(), Quillmoor::Core::GameManager::GameState::Fail);
+    g.world().Step(2.5f);
+    ASSERT_TRUE(g.game().m_UIManager->m_FailPanel);
+    EXPECT_TRUE(g.game().m_UIManager->m_FailPanel->gameObject().activeInHierarchy());
+}
+
+TEST(GameFlow, NoFailWhenAMergeInThatSecondFreesSpace) {
+    auto board = kNearlyFull;
+    // Two Wood 1 beside the gap: dropping a third merges and frees two cells.
+    std::erase_if(board, [](const auto& b) { return std::get<2>(b) == 2 && std::get<3>(b) == 5; });
+    std::erase_if(board, [](const auto& b) { return std::get<2>(b) == 3 && std::get<3>(b) == 4; });
+    board.emplace_back("Wood", 1, 2, 5);
+    board.emplace_back("Wood", 1, 3, 4);
+    GameFixture g(Record(2, board));
+    PressPlay(g);
+    g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Wood, 1)}, {{3, 5}});
+    g.world().Step(2.0f);
+    EXPECT_EQ(g.game().gameState(), Quillmoor::Core::GameManager::GameState::Started);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "support/GameFixture.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Core/Debug.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Platform/Application.h"
+
+#include "Game/Cards/CardsManager.h"
+#include "Game/Cards/CardsPile.h"
+#include "Game/Level/AutoPlayer.h"
+#include "Game/Level/BrickwiseGameManager.h"
+
+namespace testing_game {
+
+namespace {
+std::string FreshDataDir() {
+    static std::atomic<int> counter{0};
+    const char* base = std::getenv("BRICKWISE_DATA_DIR");
+    std::filesystem::path dir = base ? base : std::filesystem::temp_directory_path() / "brickwise-tests";
+    dir /= "game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+}  // namespace
+
+GameFixture::GameFixture(const std::string& savedRecord) : m_DataDir(FreshDataDir()) {
+    Engine::Application::SetPersistentDataPath(m_DataDir);
+    if (!savedRecord.empty()) std::ofstream(m_DataDir + "/GameData.json") << savedRecord;
+    content = GameContent::Load("data", /*renderSounds*/ false);
+    objects = BuildGameScene(m_World.scene(), *content);
+}
+
+GameFixture::~GameFixture() = default;
+
+AutoPlayer& GameFixture::StartBot() {
+    Engine::GameObject& go = m_World.scene().CreateGameObject("Bot");
+    AutoPlayer& bot = go.AddComponent<AutoPlayer>();
+    bot.m_Game = objects.game;
+    return bot;
+}
+
+int GameFixture::HandCount() const {
+    const CardsManager* cards = CardsManager::Instance();
+    return cards && cards->m_Cards ? cards->m_Cards->Count() : 0;
+}
+
+}  // namespace testing_game

@@ -1,0 +1,37 @@
+#pragma once
+// The whole game scene assembled from data/, headless, started from a fresh data folder (and,
+// if given, a saved record written there first). Frames step at 1/75 s.
+#include <memory>
+#include <string>
+
+#include "engine/Core/World.h"
+
+#include "Scene/GameScene.h"
+
+class AutoPlayer;
+class BrickwiseGameManager;
+
+namespace testing_game {
+
+class GameFixture {
+public:
+    explicit GameFixture(const std::string& savedRecord = "");
+    ~GameFixture();
+
+    Engine::World& world() { return m_World; }
+    BrickwiseGameManager& game() { return *objects.game; }
+    const std::string& dataDir() const { return m_DataDir; }
+    // Starts the built-in bot on the scene.
+    AutoPlayer& StartBot();
+    // Number of cards in the hand.
+    int HandCount() const;
+
+    std::unique_ptr<GameContent> content;
+    GameSceneObjects objects;
+
+private:
+    std::string m_DataDir;
+    Engine::World m_World;
+};
+
+}  // namespace testing_game
