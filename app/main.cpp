@@ -1,33 +1,349 @@
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "BrickwiseVersion.h"
+#include "StartScene.h"
+#include "engine/Audio/Audio.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/World.h"
+#include "engine/Platform/Application.h"
+#include "engine/Platform/HapticsControllerBackend.h"
+#include "engine/Platform/HapticsFeedback.h"
+#include "engine/Random/Random.h"
+#include "engine/Render/GLRenderer.h"
+#include "engine/Render/NullRenderer.h"
+#include "engine/Render/PngFile.h"
+#include "engine/Render/Window.h"
+#include "engine/Time/Time.h"
 
 namespace {
+
+constexpr int kDefaultFrameRate = 75;
+// Longest frame the game is told about: after a stall (a dragged window, a debugger) it resumes
+// instead of leaping ahead.
+constexpr float kMaxFrameTime = 0.1f;
+constexpr double kMaxScreenshotTime = 3600.0;
+
+struct Options {
+    bool headless = false;
+    bool hasSeed = false;
+    std::uint32_t seed = 0;
+    long long frames = -1;  // -1: until the window closes or the game quits
+    std::string screenshot;
+    double at = -1.0;  // -1: not given
+    bool events = false;
+};
+
 void PrintUsage(std::FILE* out) {
     std::fprintf(out,
                  "Usage: brickwise [options]\n"
-                 "  --help       show this help and exit\n"
-                 "  --version    print the version and exit\n");
+                 "  --headless            run without a window as fast as possible (fixed 1/75 s frames)\n"
+                 "  --seed S              seed the random generator with S (0..4294967295)\n"
+                 "  --data-dir DIR        keep saved data in DIR\n"
+                 "  --frames N            stop after N frames (N >= 1)\n"
+                 "  --screenshot FILE     step fixed frames up to --at, write that frame to FILE (PNG), exit\n"
+                 "  --at SECONDS          game time of the screenshot (default 0: the first frame)\n"
+                 "  --events              print service events as they are logged\n"
+                 "  --help                show this help and exit\n"
+                 "  --version             print the version and exit\n");
 }
+
+// Whole decimal numbers only: "12", not "12x", "-1" or "1e3".
+bool ParseWhole(const std::string& s, unsigned long long max, unsigned long long& out) {
+    if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    const unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
+    if (errno != 0 || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool ParseSeconds(const std::string& s, double& out) {
+    if (s.empty() || s.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v) || v < 0.0 || v > kMaxScreenshotTime) return false;
+    out = v;
+    return true;
+}
+
+enum class Parsed { Run, ExitOk, BadUsage };
+
+Parsed Fail(const std::string& message) {
+    std::fprintf(stderr, "brickwise: %s\n", message.c_str());
+    PrintUsage(stderr);
+    return Parsed::BadUsage;
+}
+
+Parsed ParseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help") {
+            PrintUsage(stdout);
+            return Parsed::ExitOk;
+        } else if (a == "--version") {
+            std::printf("Brickwise %s\n", BRICKWISE_VERSION);
+            return Parsed::ExitOk;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--events") {
+            o.events = true;
+        } else if (a == "--seed") {
+            unsigned long long n = 0;
+            if (!value(v) || !ParseWhole(v, 0xFFFFFFFFull, n)) return Fail("--seed needs a whole number 0..4294967295");
+            o.hasSeed = true;
+            o.seed = static_cast<std::uint32_t>(n);
+        } else if (a == "--frames") {
+            unsigned long long n = 0;
+            if (!value(v) || !ParseWhole(v, 1000000000000ull, n) || n == 0)
+                return Fail("--frames needs a whole number of frames, at least 1");
+            o.frames = static_cast<long long>(n);
+        } else if (a == "--data-dir") {
+            if (!value(v) || v.empty()) return Fail("--data-dir needs a folder");
+            if (!Engine::Application::SetPersistentDataPath(v)) return Fail("--data-dir: cannot use '" + v + "'");
+        } else if (a == "--screenshot") {
+            if (!value(v) || v.empty()) return Fail("--screenshot needs a file name");
+            o.screenshot = v;
+        } else if (a == "--at") {
+            if (!value(v) || !ParseSeconds(v, o.at)) return Fail("--at needs seconds of game time, 0..3600");
+        } else {
+            return Fail("unknown option '" + a + "'");
+        }
+    }
+    if (o.at >= 0.0 && o.screenshot.empty()) return Fail("--at goes with --screenshot");
+    if (!o.screenshot.empty() && o.headless) return Fail("--screenshot renders a picture; drop --headless");
+    if (!o.screenshot.empty() && o.frames > 0) return Fail("--screenshot stops by itself; drop --frames");
+    return Parsed::Run;
+}
+
+volatile std::sig_atomic_t g_Interrupted = 0;
+void OnInterrupt(int) { g_Interrupted = 1; }
+
+// The running game: its world and whether it believes it has the player's attention.
+struct Session {
+    Engine::World world;
+    bool focused = true;
+
+    Session(const Options& o, const StartOptions& start) {
+        // After the world's reset of the engine's globals, so the seed is the one the run uses.
+        if (o.hasSeed) Engine::Random::InitState(o.seed);
+        BuildStartScene(world.scene(), start);
+    }
+    void SetFocus(bool hasFocus) {
+        if (hasFocus == focused) return;
+        focused = hasFocus;
+        world.scene().BroadcastFocus(hasFocus);
+    }
+    // A run ends as a phone ends it: the game first hears that it lost focus (its save point).
+    void End() { SetFocus(false); }
+    bool ShouldStop() const { return Engine::Application::IsQuitRequested() || g_Interrupted; }
+};
+
+StartOptions StartOptionsOf(const Options& o) {
+    StartOptions s;
+    s.headless = o.headless;
+    s.screenshot = !o.screenshot.empty();
+    s.echoEvents = o.events;
+    return s;
+}
+
+int RunHeadless(const Options& o) {
+    Engine::Renderer::Install(std::make_unique<Engine::NullRenderer>());
+    Engine::Audio::Init(/*preferNull=*/true);
+    long long frames = 0;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        Session s(o, StartOptionsOf(o));
+        s.world.onRender = [&s] { Engine::Renderer::Current().Render(s.world.scene()); };
+        while (!s.ShouldStop() && (o.frames < 0 || frames < o.frames)) {
+            s.world.Frame(Engine::Time::kFixedFrame);
+            Engine::Audio::Update();
+            if (++frames % 7500 == 0)
+                std::printf("brickwise: %lld frames, %.0f s of game time\n", frames, Engine::Time::timeAsDouble);
+        }
+        s.End();
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("brickwise: headless run of %lld frames (%.2f s of game time) in %.2f s\n", frames,
+                frames * static_cast<double>(Engine::Time::kFixedFrame), wall);
+    Engine::Audio::Shutdown();
+    Engine::Renderer::Shutdown();
+    return 0;
+}
+
+// The window and its renderer, closed in the order GL needs (renderer first).
+struct Display {
+    std::unique_ptr<Engine::Window> window;
+    Engine::GLRenderer* renderer = nullptr;  // owned by Renderer::Current()
+
+    bool Open(bool visible) {
+        std::string error;
+        Engine::WindowSettings settings;
+        settings.visible = visible;
+        window = Engine::Window::Open(settings, error);
+        if (!window) {
+            std::fprintf(stderr, "brickwise: cannot open a window: %s\n", error.c_str());
+            return false;
+        }
+        std::unique_ptr<Engine::GLRenderer> gl = Engine::GLRenderer::Create(error);
+        if (!gl) {
+            std::fprintf(stderr, "brickwise: cannot render (%s): %s\n", window->glDescription().c_str(), error.c_str());
+            return false;
+        }
+        renderer = gl.get();
+        Engine::Renderer::Install(std::move(gl));
+        return true;
+    }
+    ~Display() {
+        Engine::Renderer::Shutdown();
+        window.reset();
+    }
+};
+
+int RunScreenshot(const Options& o) {
+    Display display;
+    if (!display.Open(/*visible=*/false)) return 1;
+    Engine::Audio::Init(/*preferNull=*/true);
+    const double at = std::max(o.at, 0.0);
+    const long long frames = std::max(1LL, std::llround(at / Engine::Time::kFixedFrame));
+    Engine::PixelBuffer picture;
+    {
+        Session s(o, StartOptionsOf(o));
+        // Only the last frame is drawn: the frames before it change nothing a picture could show.
+        for (long long i = 1; i <= frames; ++i) {
+            if (i == frames) s.world.onRender = [&s] { Engine::Renderer::Current().Render(s.world.scene()); };
+            s.world.Frame(Engine::Time::kFixedFrame);
+            Engine::Audio::Update();
+        }
+        display.renderer->ReadPixels(picture);
+        s.End();
+    }
+    Engine::Audio::Shutdown();
+    std::string error;
+    if (!Engine::PngFile::Save(o.screenshot, picture, error)) {
+        std::fprintf(stderr, "brickwise: screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("brickwise: wrote %s (%dx%d, frame %lld, %.2f s, %s)\n", o.screenshot.c_str(), picture.width,
+                picture.height, frames, frames * static_cast<double>(Engine::Time::kFixedFrame),
+                display.window->glDescription().c_str());
+    return 0;
+}
+
+// Holds the loop at the target frame rate: the display's vsync does it when the display runs at
+// that rate, otherwise a sleep to each frame's deadline.
+class FramePacer {
+public:
+    explicit FramePacer(Engine::Window& window) : m_Window(window) { Choose(); }
+
+    // Waits until the next frame is due; returns the seconds since the previous one.
+    float Wait() {
+        if (Rate() != m_Rate) Choose();
+        if (!m_Vsync) {
+            const auto now = Clock::now();
+            if (m_Deadline < now - m_Period) m_Deadline = now;  // fell behind: start afresh, no catch-up burst
+            std::this_thread::sleep_until(m_Deadline);
+            m_Deadline += m_Period;
+        }
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - m_Last).count();
+        m_Last = now;
+        return std::clamp(dt, 0.0f, kMaxFrameTime);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static int Rate() {
+        return Engine::Application::targetFrameRate > 0 ? Engine::Application::targetFrameRate : kDefaultFrameRate;
+    }
+    void Choose() {
+        m_Rate = Rate();
+        m_Period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / m_Rate));
+        m_Vsync = m_Window.refreshRate() == m_Rate && m_Window.SetVsync(true);
+        if (!m_Vsync) m_Window.SetVsync(false);
+        m_Deadline = Clock::now() + m_Period;
+    }
+
+    Engine::Window& m_Window;
+    int m_Rate = kDefaultFrameRate;
+    bool m_Vsync = false;
+    Clock::duration m_Period{};
+    Clock::time_point m_Deadline = Clock::now();
+    Clock::time_point m_Last = Clock::now() - std::chrono::milliseconds(13);
+};
+
+// One frame of the windowed game, in the order everything relies on. False once the run ends.
+bool WindowFrame(Session& s, Display& d, float dt) {
+    // 1. Window events: pointer and keys go to the input queue; focus changes reach the game.
+    const Engine::WindowEvents events = d.window->PollEvents();
+    if (events.focusLost) s.SetFocus(false);
+    if (events.focusGained) s.SetFocus(true);
+    if (events.closeRequested) return false;
+    // 2. The game's frame: input, starts, updates, sequences, tweens, late updates, removals, render.
+    s.world.Frame(dt);
+    // 3. Sound: the backend lets go of finished voices.
+    Engine::Audio::Update();
+    // 4. Show the picture.
+    d.renderer->Present(d.window->drawableWidth(), d.window->drawableHeight());
+    d.window->SwapBuffers();
+    return !s.ShouldStop();
+}
+
+int RunWindow(const Options& o) {
+    Display display;
+    if (!display.Open(/*visible=*/true)) return 1;
+    std::printf("brickwise: %s, video driver %s\n", display.window->glDescription().c_str(),
+                display.window->videoDriver().c_str());
+    Engine::Audio::Init();
+    Engine::HapticsFeedback::SetBackend(std::make_unique<Engine::HapticsControllerBackend>());
+    {
+        Session s(o, StartOptionsOf(o));
+        s.world.onRender = [&s] { Engine::Renderer::Current().Render(s.world.scene()); };
+        FramePacer pacer(*display.window);
+        long long frames = 0;
+        float dt = Engine::Time::kFixedFrame;
+        while (WindowFrame(s, display, dt) && (o.frames < 0 || ++frames < o.frames)) dt = pacer.Wait();
+        s.End();
+    }
+    Engine::HapticsFeedback::SetBackend(nullptr);
+    Engine::Audio::Shutdown();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help") {
-            PrintUsage(stdout);
-            return 0;
-        }
-        if (a == "--version") {
-            std::printf("Brickwise %s\n", BRICKWISE_VERSION);
-            return 0;
-        }
-        std::fprintf(stderr, "brickwise: unknown option '%s'\n", argv[i]);
-        PrintUsage(stderr);
-        return 2;
+    Options options;
+    switch (ParseOptions(argc, argv, options)) {
+        case Parsed::ExitOk: return 0;
+        case Parsed::BadUsage: return 2;
+        case Parsed::Run: break;
     }
-    PrintUsage(stdout);
-    return 0;
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    // The game is played with one finger.
+    Engine::Application::multiTouchEnabled = false;
+
+    if (!options.screenshot.empty()) return RunScreenshot(options);
+    if (options.headless) return RunHeadless(options);
+    if (!Engine::Window::HasDisplay() && !std::getenv("SDL_VIDEODRIVER")) {
+        std::printf("brickwise: no display found; running headless (--screenshot renders without one)\n");
+        return RunHeadless(options);
+    }
+    return RunWindow(options);
 }
