@@ -105,6 +105,7 @@ private:
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = true;
     bool m_Destroyed = false;
+    bool m_Freeing = false;  // its destroy hooks have run; freed at the end of this flush round
 };
 
 }  // namespace Engine

@@ -197,7 +197,9 @@ void Scene::FlushDestroyed() {
             for (Transform* child : go->m_Transform->m_Children) child->m_Parent = nullptr;
             go->m_Transform->m_Children.clear();
         }
-        std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& go) { return go->m_Destroyed; });
+        // Only this round's objects: ones their hooks destroyed wait for the next round's hooks.
+        for (GameObject* go : objs) go->m_Freeing = true;
+        std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& go) { return go->m_Freeing; });
     }
     std::erase(m_Components, nullptr);
     m_Flushing = false;

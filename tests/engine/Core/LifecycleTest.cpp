@@ -170,3 +170,26 @@ TEST_F(LifecycleTest, DelayedDestroyWaitsItsTime) {
 }
 
 }  // namespace
+
+namespace {
+struct DestroysAnotherOnDestroy : Component {
+    Ref<GameObject> other;
+    void OnDestroy() override {
+        g_Log.push_back("first:OnDestroy");
+        if (other) Destroy(other.Get());
+    }
+};
+
+TEST_F(LifecycleTest, ObjectsDestroyedByDestroyHooksGetTheirOwnHooks) {
+    GameObject& a = world.scene().CreateGameObject("a");
+    GameObject& b = world.scene().CreateGameObject("b");
+    b.AddComponent<Probe>().tag = "b";
+    a.AddComponent<DestroysAnotherOnDestroy>().other = &b;
+    world.StepFrames(1);
+    g_Log.clear();
+    Destroy(&a);
+    world.scene().FlushDestroyed();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"first:OnDestroy", "b:OnDisable", "b:OnDestroy"}));
+    EXPECT_EQ(world.scene().objectCount(), 0u);
+}
+}  // namespace
