@@ -47,6 +47,14 @@ public:
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
+    // The same into a caller's list (cleared first), so a per-frame caller can keep its buffer.
+    template <class T>
+    void FindAll(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        for (Component* c : m_Components)
+            if (c && !c->m_Destroyed && (includeInactive || c->gameObject().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
     // A root object by name, or nullptr.
     GameObject* FindRoot(const std::string& name) const;
 

@@ -72,7 +72,10 @@ void Canvas::SyncWithScreen() {
 }
 
 void Canvas::ForceUpdateCanvases(Scene& scene) {
-    for (Canvas* c : scene.FindAll<Canvas>(true)) c->SyncWithScreen();
+    // Runs every frame: the list's buffer is kept between calls.
+    static std::vector<Canvas*> canvases;
+    scene.FindAll<Canvas>(canvases, true);
+    for (Canvas* c : canvases) c->SyncWithScreen();
 }
 
 }  // namespace Engine

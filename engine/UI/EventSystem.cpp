@@ -19,6 +19,9 @@
 
 namespace Engine {
 
+// Fills `out` with the hits under a screen point, topmost first (RaycastAll without the copy).
+void RaycastInto(Scene& scene, const Vector2& screenPosition, std::vector<RaycastResult>& out);
+
 namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
@@ -63,7 +66,9 @@ struct CanvasHits {
 void CollectHits(GameObject& go, const Ray& ray, bool overlay, CanvasHits& out, int& depth) {
     if (!go.activeInHierarchy()) return;
     if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled()) return;
-    for (Graphic* g : go.GetComponents<Graphic>()) {
+    for (const auto& component : go.components()) {
+        auto* g = dynamic_cast<Graphic*>(component.get());
+        if (!g || g->gameObject().isDestroyed()) continue;
         ++depth;
         if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
         const RectTransform* rt = go.GetComponent<RectTransform>();
@@ -108,16 +113,20 @@ template <class I, class Call>
 void Send(const Ref<GameObject>& target, Call&& call) {
     GameObject* go = target.Get();
     if (!go) return;
-    std::vector<std::pair<Ref<Component>, I*>> handlers;
-    for (const auto& c : go->components())
-        if (c->isActiveAndEnabled())
-            if (I* h = dynamic_cast<I*>(c.get())) handlers.emplace_back(c.get(), h);
-    for (auto& [component, handler] : handlers)
-        if (component && component->isActiveAndEnabled()) call(*handler);
+    // By index over the components there were: a handler may add components (they wait for the
+    // next event) or destroy some (they stay until the end of the frame, and are skipped).
+    const std::size_t n = go->components().size();
+    for (std::size_t i = 0; i < n && target; ++i) {
+        Component* c = go->components()[i].get();
+        if (!c->isActiveAndEnabled()) continue;
+        if (I* h = dynamic_cast<I*>(c)) call(*h);
+    }
 }
 
 RaycastResult TopHit(Scene& scene, const Vector2& position) {
-    std::vector<RaycastResult> hits = EventSystem::RaycastAll(scene, position);
+    // Every pointer event asks: the buffer is kept between calls.
+    static std::vector<RaycastResult> hits;
+    RaycastInto(scene, position, hits);
     if (hits.empty()) {
         RaycastResult none;
         none.screenPosition = position;
@@ -191,25 +200,47 @@ float EventSystem::ScaledDragThreshold() {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Scene& scene, const Vector2& screenPosition) {
+    std::vector<RaycastResult> out;
+    RaycastInto(scene, screenPosition, out);
+    return out;
+}
+
+void RaycastInto(Scene& scene, const Vector2& screenPosition, std::vector<RaycastResult>& out) {
     Canvas::ForceUpdateCanvases(scene);
     const Camera* camera = Camera::main();
     const Ray overlayRay({screenPosition.x, screenPosition.y, kOverlayRayStart}, Vector3::forward());
     const Ray worldRay = camera ? camera->ScreenPointToRay({screenPosition.x, screenPosition.y, 0.0f}) : Ray{};
 
-    std::vector<CanvasHits> groups;
+    // Kept between calls, with their hit lists, so a touch frame allocates nothing once warm.
+    static std::vector<CanvasHits> groups;
+    static std::vector<Canvas*> canvases;
+    static std::vector<CanvasHits> spare;
+    for (CanvasHits& g : groups) {
+        g.hits.clear();
+        spare.push_back(std::move(g));
+    }
+    groups.clear();
+    scene.FindAll<Canvas>(canvases);
     int index = 0;
-    for (Canvas* c : scene.FindAll<Canvas>()) {
+    for (Canvas* c : canvases) {
         ++index;
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         const bool overlay = c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay;
         if (!overlay && !camera) continue;
         CanvasHits g;
+        if (!spare.empty()) {
+            g = std::move(spare.back());
+            spare.pop_back();
+        }
         g.canvas = c;
         g.overlay = overlay;
         g.index = index;
         int depth = 0;
         CollectHits(c->gameObject(), overlay ? overlayRay : worldRay, overlay, g, depth);
-        if (g.hits.empty()) continue;
+        if (g.hits.empty()) {
+            spare.push_back(std::move(g));
+            continue;
+        }
         for (RaycastResult& r : g.hits) r.screenPosition = screenPosition;
         std::stable_sort(g.hits.begin(), g.hits.end(),
                          [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
@@ -225,15 +256,15 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Scene& scene, const Vector2& 
         if (!a.overlay && a.nearest != b.nearest) return a.nearest < b.nearest;
         return a.index > b.index;
     });
-    std::vector<RaycastResult> out;
+    out.clear();
     for (const CanvasHits& g : groups) out.insert(out.end(), g.hits.begin(), g.hits.end());
-    return out;
 }
 
 void EventSystem::Process(Scene& scene) {
     Canvas::ForceUpdateCanvases(scene);
     // Copied: a handler may run code that reads input, but the list must not change under us.
-    const std::vector<InputEvent> events = Input::pointerEvents();
+    static std::vector<InputEvent> events;
+    events.assign(Input::pointerEvents().begin(), Input::pointerEvents().end());
     for (const InputEvent& e : events) {
         if (e.pointerId != 0) continue;
         switch (e.type) {

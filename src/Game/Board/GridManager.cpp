@@ -138,14 +138,13 @@ void GridManager::SinkAllBlocks() {
 
 // ---- rules ------------------------------------------------------------------------------------
 
-std::vector<GridManager::Index> GridManager::Neighbours(const Index& i) const {
-    std::vector<Index> out;
-    out.reserve(4);
+GridManager::NeighbourList GridManager::Neighbours(const Index& i) const {
+    NeighbourList out;
     const Index candidates[4] = {{i.x, i.y - 1}, {i.x, i.y + 1}, {i.x - 1, i.y}, {i.x + 1, i.y}};
     for (Index n : candidates) {
         n.x = std::clamp(n.x, 0, m_Size.x - 1);
         n.y = std::clamp(n.y, 0, m_Size.y - 1);
-        if (n != i) out.push_back(n);
+        if (n != i) out.cells[out.count++] = n;
     }
     return out;
 }

@@ -87,7 +87,15 @@ public:
     std::pair<bool, bool> IsConnectedToCombo(const Index& index, BlockType T, int M) const;
     bool IsConnectedToBlockTypeAndLevel(const Index& index, BlockType T, int M) const;
     int GetClosestToHigherLevel(const std::vector<Index>& cells, BlockType T, int L) const;
-    std::vector<Index> Neighbours(const Index& i) const;
+    // Up to four side neighbours in their fixed order, clamped into the grid, never the cell itself.
+    struct NeighbourList {
+        Index cells[4];
+        int count = 0;
+        const Index* begin() const { return cells; }
+        const Index* end() const { return cells + count; }
+        std::size_t size() const { return static_cast<std::size_t>(count); }
+    };
+    NeighbourList Neighbours(const Index& i) const;
 
     void OnDestroy() override;
 

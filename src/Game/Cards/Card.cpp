@@ -97,9 +97,14 @@ int Card::GetBlockID() const {
 
 std::vector<GridBlock*> Card::GetGridBlocks() const {
     std::vector<GridBlock*> out;
+    GetGridBlocks(out);
+    return out;
+}
+
+void Card::GetGridBlocks(std::vector<GridBlock*>& out) const {
+    out.clear();
     for (const auto& b : m_GridBlocks)
         if (GridBlock* p = b.Get()) out.push_back(p);
-    return out;
 }
 
 Engine::Coroutine Card::RotateContents(Vector3 _TargetRotation, float _RotationGap, float _Duration) {

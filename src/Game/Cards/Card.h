@@ -58,6 +58,8 @@ public:
 
     // The live blocks in card order (what the board takes on a drop).
     std::vector<GridBlock*> GetGridBlocks() const;
+    // The same into a caller's list (cleared first).
+    void GetGridBlocks(std::vector<GridBlock*>& out) const;
 
 private:
     Engine::Coroutine RotateContents(Engine::Vector3 _TargetRotation, float _RotationGap, float _Duration);

@@ -102,9 +102,11 @@ void CardGridInputManager::Drag(Card& card) {
     const Vector3 position = ray.GetPoint(enter) + m_InputGap + m_InputTouchCorrection;
     card.transform().SetPosition(position);
 
-    const std::vector<GridBlock*> blocks = card.GetGridBlocks();
-    std::vector<Index> cells;
-    cells.reserve(blocks.size());
+    // Every frame of a drag: the lists keep their buffers between frames.
+    std::vector<GridBlock*>& blocks = m_DragBlocks;
+    std::vector<Index>& cells = m_DragCells;
+    card.GetGridBlocks(blocks);
+    cells.clear();
     for (const GridBlock* b : blocks) cells.push_back(GridManager::WorldPointToIndex(b->transform().position()));
     if (grid && grid->IsCellAvaliable(cells)) {
         m_IsSnapped = true;

@@ -36,6 +36,8 @@ public:
     Engine::Vector3 m_InputTouchCorrection;  // touch point to card centre at pick-up; height always 0
     Engine::Vector3 m_InputGap{0, 0, 1};     // keeps the card above the finger, up the screen
     std::vector<Index> m_LastSnappedIndexes;
+    std::vector<GridBlock*> m_DragBlocks;  // scratch lists of a drag frame
+    std::vector<Index> m_DragCells;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -34,7 +34,7 @@ Vector2 AutoPlayer::ScreenOf(const Vector3& world) const {
 void AutoPlayer::Press(const Vector2& p) { Engine::InputSource::PointerDown(p.x, p.y); }
 void AutoPlayer::Move(const Vector2& p) { Engine::InputSource::PointerMove(p.x, p.y); }
 
-bool AutoPlayer::ChooseMove(Card*& bestCard, Vector3& bestCentre) const {
+bool AutoPlayer::ChooseMove(Card*& bestCard, Vector3& bestCentre, bool& bestTurn) const {
     const GridManager* grid = GridManager::Instance();
     const CardsManager* cards = CardsManager::Instance();
     if (!grid || !cards || !cards->m_Cards) return false;
@@ -46,33 +46,40 @@ bool AutoPlayer::ChooseMove(Card*& bestCard, Vector3& bestCentre) const {
         const std::vector<GridBlock*> blocks = card->GetGridBlocks();
         if (blocks.empty()) continue;
         const Vector3 centre = card->transform().position();
-        // Where each block sits relative to the first, in whole cells, as the card is turned now.
-        std::vector<GridManager::Index> offsets;
-        for (const GridBlock* b : blocks) {
-            const Vector3 d = b->transform().position() - blocks[0]->transform().position();
-            offsets.push_back({static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.z))});
-        }
-        const Vector3 firstFromCentre = blocks[0]->transform().position() - centre;
-        for (int x = 0; x < grid->m_Size.x; ++x)
-            for (int y = 0; y < grid->m_Size.y; ++y) {
-                std::vector<GridManager::Index> cells;
-                for (const auto& o : offsets) cells.push_back({x + o.x, y + o.y});
-                if (!grid->IsCellAvaliable(cells)) continue;
-                float score = 0.0f;
-                for (std::size_t i = 0; i < blocks.size(); ++i) {
-                    std::vector<GridManager::Index> visited{cells[i]};
-                    const auto equal = grid->GetMergeCells(blocks[i], cells[i], visited).size();
-                    score += equal >= 2 ? 10.0f + static_cast<float>(equal) : static_cast<float>(equal) * 3.0f;
-                }
-                // Otherwise keep the board tidy: fill from the bottom left.
-                score -= 0.05f * static_cast<float>(y) + 0.01f * static_cast<float>(x);
-                if (score > best) {
-                    best = score;
-                    bestCard = card;
-                    bestCentre = Vector3(static_cast<float>(x), 0, static_cast<float>(y)) - Vector3(firstFromCentre.x, 0, firstFromCentre.z);
-                    found = true;
-                }
+        const Vector3 first = blocks[0]->transform().position() - centre;
+        // Each block's place relative to the card's centre, as the card is turned now and after a
+        // quarter turn (+90 degrees about Y takes (x, z) to (z, -x)).
+        for (int turn = 0; turn < (blocks.size() > 1 ? 2 : 1); ++turn) {
+            std::vector<Vector3> rel;
+            for (const GridBlock* b : blocks) {
+                const Vector3 d = b->transform().position() - centre;
+                rel.push_back(turn ? Vector3(d.z, 0, -d.x) : Vector3(d.x, 0, d.z));
             }
+            for (int x = 0; x < grid->m_Size.x; ++x)
+                for (int y = 0; y < grid->m_Size.y; ++y) {
+                    // The card's centre that puts its first block on (x, y).
+                    const Vector3 c = Vector3(static_cast<float>(x), 0, static_cast<float>(y)) - rel[0];
+                    std::vector<GridManager::Index> cells;
+                    for (const Vector3& r : rel) cells.push_back(GridManager::WorldPointToIndex(c + r));
+                    if (!grid->IsCellAvaliable(cells)) continue;
+                    float score = turn ? -0.5f : 0.0f;
+                    for (std::size_t i = 0; i < blocks.size(); ++i) {
+                        std::vector<GridManager::Index> visited{cells[i]};
+                        const auto equal = grid->GetMergeCells(blocks[i], cells[i], visited).size();
+                        score += equal >= 2 ? 10.0f + static_cast<float>(equal) : static_cast<float>(equal) * 3.0f;
+                    }
+                    // Otherwise keep the board tidy: fill from the bottom left.
+                    score -= 0.05f * static_cast<float>(y) + 0.01f * static_cast<float>(x);
+                    if (score > best) {
+                        best = score;
+                        bestCard = card;
+                        bestCentre = c;
+                        bestTurn = turn == 1;
+                        found = true;
+                    }
+                }
+        }
+        (void)first;
     }
     return found;
 }
@@ -88,6 +95,10 @@ bool AutoPlayer::PressRestartIfFailed() {
 }
 
 void AutoPlayer::Update() {
+    if (!m_DrivenFromOutside) Step();
+}
+
+void AutoPlayer::Step() {
     BrickwiseGameManager* game = m_Game.Get();
     if (!game) return;
     if (m_Wait > 0) {
@@ -105,14 +116,29 @@ void AutoPlayer::Update() {
             if (!input || !input->enabled()) return;
             Card* card = nullptr;
             Vector3 centre;
-            if (!ChooseMove(card, centre)) return;
+            bool turn = false;
+            if (!ChooseMove(card, centre, turn)) {
+                // Nothing fits but no fail came (the board filled while a win played out): the
+                // player would use the restart button.
+                const CardsManager* cards = CardsManager::Instance();
+                if (cards && cards->m_Cards && cards->m_Cards->Count() > 0)
+                    if (Quillmoor::Core::UIManager* ui = game->m_UIManager.Get()) ui->Restart();
+                m_Wait = 60;
+                return;
+            }
             m_Card = card;
             m_Target = centre;
             m_Start = ScreenOf(card->m_InputImage ? card->m_InputImage->transform().position() : card->transform().position());
             Press(m_Start);
-            m_Phase = Phase::Pressed;
+            m_Phase = turn ? Phase::Turning : Phase::Pressed;
             return;
         }
+        case Phase::Turning:
+            // A tap on a two-block card turns it; look again once the turn is over.
+            Engine::InputSource::PointerUp(m_Start.x, m_Start.y);
+            m_Phase = Phase::Waiting;
+            m_Wait = 20;
+            return;
         case Phase::Pressed:
             // Past the drag threshold: the card is picked up.
             Move(m_Start + Vector2(0, Engine::EventSystem::ScaledDragThreshold() + 4.0f));

@@ -20,13 +20,19 @@ public:
     int m_DragFrames = 8;           // frames the finger takes from the card to the grid
     int moves = 0;                  // drops made so far
 
-    void Update() override;
+    // With m_DrivenFromOutside the owner calls Step() itself between frames (the frame benchmark
+    // does, so the bot's thinking is not counted as the game's frame time).
+    bool m_DrivenFromOutside = false;
 
-    // The best drop for the hand as it is: the card and its centre on the board, or false.
-    bool ChooseMove(Card*& card, Engine::Vector3& centre) const;
+    void Update() override;
+    void Step();
+
+    // The best drop for the hand: the card, its centre on the board and whether it must be turned
+    // a quarter first; false when nothing fits.
+    bool ChooseMove(Card*& card, Engine::Vector3& centre, bool& turn) const;
 
 private:
-    enum class Phase { Waiting, Pressed, Carrying };
+    enum class Phase { Waiting, Pressed, Carrying, Turning };
     void Press(const Engine::Vector2& p);
     void Move(const Engine::Vector2& p);
     Engine::Vector2 ScreenOf(const Engine::Vector3& world) const;
