@@ -32,6 +32,7 @@ constexpr int kDefaultFrameRate = 75;
 // instead of leaping ahead.
 constexpr float kMaxFrameTime = 0.1f;
 constexpr double kMaxScreenshotTime = 3600.0;
+constexpr std::chrono::seconds kProgressInterval{5};
 
 struct Options {
     bool headless = false;
@@ -170,11 +171,17 @@ int RunHeadless(const Options& o) {
     {
         Session s(o, StartOptionsOf(o));
         s.world.onRender = [&s] { Engine::Renderer::Current().Render(s.world.scene()); };
+        auto nextReport = started + kProgressInterval;
         while (!s.ShouldStop() && (o.frames < 0 || frames < o.frames)) {
             s.world.Frame(Engine::Time::kFixedFrame);
             Engine::Audio::Update();
-            if (++frames % 7500 == 0)
+            ++frames;
+            // A line now and then, so a long run shows it is alive without flooding the terminal.
+            if ((frames & 1023) == 0 && std::chrono::steady_clock::now() >= nextReport) {
                 std::printf("brickwise: %lld frames, %.0f s of game time\n", frames, Engine::Time::timeAsDouble);
+                std::fflush(stdout);
+                nextReport += kProgressInterval;
+            }
         }
         s.End();
     }

@@ -116,6 +116,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     // One finger: touches arrive as the left mouse button, mouse clicks never as touches.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Sharp on high-DPI screens: the drawable gets every pixel and Screen reports them.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;

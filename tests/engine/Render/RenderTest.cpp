@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,10 +27,12 @@ using namespace Engine;
 
 namespace {
 
-std::string OutputDir() {
+// One file per test, so suites run side by side do not overwrite each other's pictures.
+std::string ShotPath() {
     const char* dir = std::getenv("BRICKWISE_DATA_DIR");
-    std::string d = dir && *dir ? dir : ::testing::TempDir();
-    return d;
+    std::string path = dir && *dir ? std::string(dir) + "/" : ::testing::TempDir();
+    std::filesystem::create_directories(path);
+    return path + "render_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
 }
 
 float Brightness(const Color& c) { return c.r + c.g + c.b; }
@@ -78,7 +81,7 @@ protected:
         Renderer::Current().Render(world->scene());
         PixelBuffer frame;
         EXPECT_TRUE(Renderer::Current().ReadPixels(frame));
-        const std::string path = OutputDir() + "/render_test_scene.png";
+        const std::string path = ShotPath();
         std::string error;
         EXPECT_TRUE(PngFile::Save(path, frame, error)) << error;
         PixelBuffer loaded;
