@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <thread>
@@ -346,11 +347,17 @@ int main(int argc, char** argv) {
     // The game is played with one finger.
     Engine::Application::multiTouchEnabled = false;
 
-    if (!options.screenshot.empty()) return RunScreenshot(options);
-    if (options.headless) return RunHeadless(options);
-    if (!Engine::Window::HasDisplay() && !std::getenv("SDL_VIDEODRIVER")) {
-        std::printf("brickwise: no display found; running headless (--screenshot renders without one)\n");
-        return RunHeadless(options);
+    // A data file the game cannot use stops it with the message that names it, not a crash.
+    try {
+        if (!options.screenshot.empty()) return RunScreenshot(options);
+        if (options.headless) return RunHeadless(options);
+        if (!Engine::Window::HasDisplay() && !std::getenv("SDL_VIDEODRIVER")) {
+            std::printf("brickwise: no display found; running headless (--screenshot renders without one)\n");
+            return RunHeadless(options);
+        }
+        return RunWindow(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brickwise: %s\n", e.what());
+        return 1;
     }
-    return RunWindow(options);
 }
