@@ -9,8 +9,10 @@ struct StartOptions {
     bool headless = false;    // no window, the null renderer
     bool screenshot = false;  // a single picture is taken and the program ends
     bool echoEvents = false;  // --events: the service event log is printed as it is written
+    bool autoplay = false;    // --autoplay: the built-in bot plays
+    int levels = -1;          // --levels N: quit once N levels have been won (-1: never)
 };
 
-// Fills the scene the executable starts with. The one place the game's own scene plugs in;
-// until it exists this is the renderer's test scene.
+// Fills the scene the executable starts with: the game, assembled from data/. A data file that
+// cannot be used throws ContentError (the caller reports it and stops).
 void BuildStartScene(Engine::Scene& scene, const StartOptions& options);

@@ -43,6 +43,8 @@ struct Options {
     std::string screenshot;
     double at = -1.0;  // -1: not given
     bool events = false;
+    bool autoplay = false;
+    long long levels = -1;  // -1: no limit
 };
 
 void PrintUsage(std::FILE* out) {
@@ -55,6 +57,8 @@ void PrintUsage(std::FILE* out) {
                  "  --screenshot FILE     step fixed frames up to --at, write that frame to FILE (PNG), exit\n"
                  "  --at SECONDS          game time of the screenshot (default 0: the first frame)\n"
                  "  --events              print service events as they are logged\n"
+                 "  --autoplay            let the built-in bot play\n"
+                 "  --levels N            stop once N levels have been won (N >= 1)\n"
                  "  --help                show this help and exit\n"
                  "  --version             print the version and exit\n");
 }
@@ -105,6 +109,12 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (a == "--events") {
             o.events = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--levels") {
+            unsigned long long n = 0;
+            if (!value(v) || !ParseWhole(v, 1000000ull, n) || n == 0) return Fail("--levels needs a whole number, at least 1");
+            o.levels = static_cast<long long>(n);
         } else if (a == "--seed") {
             unsigned long long n = 0;
             if (!value(v) || !ParseWhole(v, 0xFFFFFFFFull, n)) return Fail("--seed needs a whole number 0..4294967295");
@@ -161,6 +171,8 @@ StartOptions StartOptionsOf(const Options& o) {
     s.headless = o.headless;
     s.screenshot = !o.screenshot.empty();
     s.echoEvents = o.events;
+    s.autoplay = o.autoplay;
+    s.levels = static_cast<int>(o.levels);
     return s;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Audio/Audio.h"
 #include "engine/Input/Input.h"
 #include "engine/Random/Random.h"
 #include "engine/Render/Light.h"
@@ -50,8 +49,6 @@ void World::Frame(float dt) {
     m_Scene->FlushDestroyed();
     // 8. Render.
     if (onRender) onRender();
-    // Finished sounds give their buffers back.
-    Audio::Update();
 }
 
 void World::Step(float seconds) {
