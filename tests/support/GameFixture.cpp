@@ -36,6 +36,12 @@ GameFixture::GameFixture(const std::string& savedRecord) : m_DataDir(FreshDataDi
     objects = BuildGameScene(m_World.scene(), *content);
 }
 
+GameFixture::GameFixture(const Relaunch& relaunch) : m_DataDir(relaunch.dataDir) {
+    Engine::Application::SetPersistentDataPath(m_DataDir);
+    content = GameContent::Load("data", /*renderSounds*/ false);
+    objects = BuildGameScene(m_World.scene(), *content);
+}
+
 GameFixture::~GameFixture() = default;
 
 AutoPlayer& GameFixture::StartBot() {

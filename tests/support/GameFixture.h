@@ -16,6 +16,11 @@ namespace testing_game {
 class GameFixture {
 public:
     explicit GameFixture(const std::string& savedRecord = "");
+    // A relaunch: the scene built again over an earlier fixture's data folder.
+    struct Relaunch {
+        std::string dataDir;
+    };
+    explicit GameFixture(const Relaunch& relaunch);
     ~GameFixture();
 
     Engine::World& world() { return m_World; }

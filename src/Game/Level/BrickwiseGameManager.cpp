@@ -247,6 +247,9 @@ void BrickwiseGameManager::OnBlockInsertCell(const std::vector<GridBlock*>& bloc
     GridManager* grid = m_Grid.Get();
     if (!grid) return;
     grid->InsertBlocks(blocks, cells);
+    // The record's snapshot follows every drop, not only finished merges: a block placed without
+    // a merge would otherwise be missing from the board after a relaunch.
+    UpdateGridData();
     StartCoroutine(FailCheck());
     if (m_Level1TutorialStep <= 3) Level1OnboardingTutorialStep();
 }

@@ -69,6 +69,27 @@ void PressPlay(GameFixture& g) {
     g.world().Step(2.5f);
 }
 
+TEST(GameFlow, AFocusLossSavesAndARelaunchRestoresTheSameBoard) {
+    std::string dir, board;
+    int coins = 0, score = 0;
+    {
+        GameFixture g;
+        g.StartBot();
+        g.world().Step(30.0f);
+        g.world().scene().BroadcastFocus(false);  // the player leaves the game
+        dir = g.dataDir();
+        board = Board(*GridManager::Instance());
+        coins = g.game().gameData().softCurrency;
+        score = g.game().gameData().materialScore;
+        EXPECT_GT(coins, 0);
+    }
+    GameFixture again(GameFixture::Relaunch{dir});
+    again.world().StepFrames(2);
+    EXPECT_EQ(Board(*GridManager::Instance()), board);
+    EXPECT_EQ(again.game().gameData().softCurrency, coins);
+    EXPECT_EQ(again.game().gameData().materialScore, score);
+}
+
 TEST(GameFlow, RestoresTheSavedGridDroppingEntriesOutsideIt) {
     GameFixture g(Record(2, {{"Wood", 0, 0, 0}, {"Stone", 1, 9, 0}, {"Wood", 2, 3, 4}}));
     g.world().StepFrames(2);
