@@ -22,61 +22,21 @@
 #include "engine/Core/World.h"
 #include "engine/Platform/Application.h"
 #include "engine/Time/Time.h"
+#include "support/TestFiles.h"
 
 namespace core_test {
 
 using namespace Quillmoor::Core;
 
 // The test's own empty folder under the program's data folder (BRICKWISE_DATA_DIR).
-inline std::filesystem::path FreshFolder(const std::string& leaf = "data") {
-    const char* base = std::getenv("BRICKWISE_DATA_DIR");
-    const std::filesystem::path root =
-        base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path() / "brickwise-tests";
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    const std::filesystem::path folder = root / "core" / name / leaf;
-    std::filesystem::remove_all(folder.parent_path());
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+inline std::filesystem::path FreshFolder(const std::string& leaf = "data") { return testing_files::TestFolder("core", leaf); }
 
-inline std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testing_files::ReadText;
+using testing_files::WriteText;
 
 inline nlohmann::json ReadJson(const std::filesystem::path& path) { return nlohmann::json::parse(ReadText(path)); }
 
-// Collects warnings and errors (and keeps them off stderr) while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        m_Previous = Engine::Debug::SetSink([this](Engine::Debug::Level level, std::string_view text) {
-            if (level == Engine::Debug::Level::Warning) warnings.emplace_back(text);
-            if (level == Engine::Debug::Level::Error) errors.emplace_back(text);
-        });
-        Engine::Debug::SetQuiet(true);
-    }
-    ~LogCapture() {
-        Engine::Debug::SetSink(std::move(m_Previous));
-        Engine::Debug::SetQuiet(false);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> warnings, errors;
-
-private:
-    Engine::Debug::Sink m_Previous;
-};
+using testing_files::LogCapture;
 
 // Points the persistent data folder at a fresh folder for the test and forgets it afterwards.
 class DataFolderTest : public ::testing::Test {
