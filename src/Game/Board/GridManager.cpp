@@ -152,15 +152,21 @@ GridManager::NeighbourList GridManager::Neighbours(const Index& i) const {
 std::vector<GridManager::Index> GridManager::GetMergeCells(const GridBlock* block, const Index& start,
                                                           std::vector<Index>& visited) const {
     std::vector<Index> result;
+    CollectMergeCells(block, start, visited, result);
+    return result;
+}
+
+void GridManager::CollectMergeCells(const GridBlock* block, const Index& start, std::vector<Index>& visited,
+                                    std::vector<Index>& out) const {
+    // Each cell is visited once, so appending a match and then everything found beyond it gives
+    // exactly the order of the search that merges sub-results "when not yet listed".
     for (const Index& n : Neighbours(start)) {
         if (n == start || Contains(visited, n)) continue;
         visited.push_back(n);
         if (!(*this)[n]->IsEqual(block)) continue;
-        if (!Contains(result, n)) result.push_back(n);
-        for (const Index& c : GetMergeCells(block, n, visited))
-            if (!Contains(result, c)) result.push_back(c);
+        out.push_back(n);
+        CollectMergeCells(block, n, visited, out);
     }
-    return result;
 }
 
 bool GridManager::HoldsMaterialAtLevel(const Index& i, BlockType T, int M) const {
@@ -177,13 +183,17 @@ std::pair<bool, bool> GridManager::IsConnectedToCombo(const Index& index, BlockT
         if (b->m_MergeLevel == M + 1) dbl = true;
         if (b->m_MergeLevel == M) {
             remembered = b;
-            std::vector<Index> visited{n};
-            if (!GetMergeCells(b, n, visited).empty()) chain = true;
+            m_ComboVisited.assign(1, n);
+            m_ComboCells.clear();
+            CollectMergeCells(b, n, m_ComboVisited, m_ComboCells);
+            if (!m_ComboCells.empty()) chain = true;
         }
     }
     if (remembered) {
-        std::vector<Index> visited{index};
-        if (GetMergeCells(remembered, index, visited).size() >= 2) chain = true;
+        m_ComboVisited.assign(1, index);
+        m_ComboCells.clear();
+        CollectMergeCells(remembered, index, m_ComboVisited, m_ComboCells);
+        if (m_ComboCells.size() >= 2) chain = true;
     }
     return {chain, dbl};
 }
@@ -252,7 +262,11 @@ int GridManager::GetClosestToCenter(const std::vector<Index>& cells) const {
 int GridManager::GetClosestToCombo(const std::vector<Index>& cells, const GridBlock* _DraggedBlock) const {
     const BlockType T = _DraggedBlock->m_Type;
     const int L = _DraggedBlock->m_MergeLevel;
-    std::vector<int> chainList, doubleList;
+    // Positions are kept as x of an Index, so the lists can reuse the grid's scratch buffers.
+    std::vector<Index>& chainList = m_ChainList;
+    std::vector<Index>& doubleList = m_DoubleList;
+    chainList.clear();
+    doubleList.clear();
     int provisional = -1;
     for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
         const Index& c = cells[static_cast<std::size_t>(i)];
@@ -260,17 +274,17 @@ int GridManager::GetClosestToCombo(const std::vector<Index>& cells, const GridBl
         if (!k) k = _DraggedBlock;
         const auto [chain, dbl] = IsConnectedToCombo(c, k->m_Type, k->m_MergeLevel + 1);
         if (chain) {
-            chainList.push_back(i);
-            if (dbl) doubleList.push_back(i);
+            chainList.push_back({i, 0});
+            if (dbl) doubleList.push_back({i, 0});
         } else if (chainList.empty() && IsConnectedToBlockTypeAndLevel(c, T, L + 1)) {
             provisional = i;
         }
     }
     if (provisional == -1 && chainList.empty()) provisional = GetClosestToHigherLevel(cells, T, L);
-    auto pick = [&](const std::vector<int>& list) {
-        for (int i : list)
-            if (!(*this)[cells[static_cast<std::size_t>(i)]]->m_Block) return i;
-        return list.back();
+    auto pick = [&](const std::vector<Index>& list) {
+        for (const Index& i : list)
+            if (!(*this)[cells[static_cast<std::size_t>(i.x)]]->m_Block) return i.x;
+        return list.back().x;
     };
     if (!doubleList.empty()) return pick(doubleList);
     if (!chainList.empty()) return pick(chainList);
@@ -394,8 +408,10 @@ Engine::Coroutine GridManager::ChainTest(Engine::Ref<GridBlock> emergedBlock, In
 
 void GridManager::BlockOverCell(GridBlock* block, const Index& cell) {
     if (!IsIndexValid(cell)) return;
-    std::vector<Index> visited{cell};
-    std::vector<Index> group = GetMergeCells(block, cell, visited);
+    std::vector<Index>& group = m_PreviewGroup;
+    m_PreviewVisited.assign(1, cell);
+    group.clear();
+    CollectMergeCells(block, cell, m_PreviewVisited, group);
     (*this)[cell]->SetGlow(true);
     if (group.size() < 2) return;
     group.push_back(cell);

@@ -107,4 +107,11 @@ private:
     Engine::Coroutine DestroyLater(std::vector<Engine::Ref<GridBlock>> blocks, float wait);
     Engine::Coroutine BuildLater(Engine::Ref<GridBlock> block, float wait);
     bool HoldsMaterialAtLevel(const Index& i, BlockType T, int M) const;
+    // GetMergeCells appending into `out`: the same cells in the same (depth-first) order.
+    void CollectMergeCells(const GridBlock* block, const Index& start, std::vector<Index>& visited,
+                           std::vector<Index>& out) const;
+
+    // Scratch lists of the preview, which runs every frame a card hovers: they keep their buffers.
+    mutable std::vector<Index> m_ComboVisited, m_ComboCells, m_ChainList, m_DoubleList;
+    std::vector<Index> m_PreviewVisited, m_PreviewGroup;
 };
