@@ -20,6 +20,7 @@
 #include "Game/Cards/CardsPile.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "UI/FailPanel.h"
+#include "UI/UIButton.h"
 
 using Engine::Vector2;
 using Engine::Vector3;
@@ -86,10 +87,19 @@ bool AutoPlayer::ChooseMove(Card*& bestCard, Vector3& bestCentre, bool& bestTurn
 
 bool AutoPlayer::PressRestartIfFailed() {
     const BrickwiseGameManager* game = m_Game.Get();
-    if (!game || game->gameState() != Quillmoor::Core::GameManager::GameState::Fail) return false;
-    // The fail panel's restart button, pressed like a player would (through the hub).
-    if (Quillmoor::Core::UIManager* ui = game->m_UIManager.Get()) {
-        if (ui->m_FailPanel && ui->m_FailPanel->gameObject().activeInHierarchy()) ui->Restart();
+    Quillmoor::Core::UIManager* ui = game ? game->m_UIManager.Get() : nullptr;
+    Quillmoor::UI::FailPanel* fail = ui ? ui->m_FailPanel.Get() : nullptr;
+    // The fail panel is up (the game state reads Paused then: hiding the settings gear pauses):
+    // tap its restart button as a player would.
+    if (!fail || !fail->gameObject().activeInHierarchy()) return false;
+    const Quillmoor::UI::UIButton* restart = fail->m_RestartButton.Get();
+    const auto* rect = restart ? restart->gameObject().GetComponent<Engine::RectTransform>() : nullptr;
+    if (rect && restart->gameObject().activeInHierarchy()) {
+        const Vector2 p = rect->GetScreenRect().center();
+        Engine::InputSource::PointerDown(p.x, p.y);
+        Engine::InputSource::PointerUp(p.x, p.y);
+    } else {
+        ui->Restart();
     }
     return true;
 }
