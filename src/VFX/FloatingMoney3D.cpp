@@ -50,6 +50,15 @@ void FloatingMoney3D::Awake() {
     if (Engine::RectTransform* icon = targetUi.Get()) defaultStarImageScale = icon->transform().localScale();
 }
 
+void FloatingMoney3D::OnDisable() {
+    for (const Engine::Ref<FloatingMaterial>& ref : m_WaitingPieces)
+        if (FloatingMaterial* piece = ref.Get()) piece->DestroyParticle();
+    for (const Engine::Ref<Engine::GameObject>& ref : m_WaitingCoins)
+        if (Engine::GameObject* coin = ref.Get()) Engine::Destroy(coin);
+    m_WaitingPieces.clear();
+    m_WaitingCoins.clear();
+}
+
 void FloatingMoney3D::CreateFloatingMaterialsCall(const Engine::Vector3& spawnPos, BlockType materialType,
                                                   int mergeLevel, float _Delay) {
     StartCoroutine(MaterialSpray(spawnPos, materialType, mergeLevel, _Delay, mergeLevel + 1));
@@ -90,11 +99,13 @@ Engine::Coroutine FloatingMoney3D::MaterialSpray(Engine::Vector3 spawnPos, Block
         }
         piece->InitializeFloatingMaterial(materialType, mergeLevel);
         pieces.emplace_back(piece);
+        m_WaitingPieces.emplace_back(piece);
         Scatter(go.transform());
         co_await Engine::NextFrame{};
     }
     co_await Engine::WaitForSeconds{kRestBeforeFlight};
     for (const Engine::Ref<FloatingMaterial>& ref : pieces) {
+        std::erase(m_WaitingPieces, ref);
         FloatingMaterial* piece = ref.Get();
         if (!piece) continue;
         Engine::Vector3 target;
@@ -116,11 +127,13 @@ Engine::Coroutine FloatingMoney3D::CoinSpray(int coinAmount, Engine::Vector3 spa
     for (int i = 0; i < coinAmount && moneyTemplate; ++i) {
         Engine::GameObject& coin = Engine::Instantiate(moneyTemplate, spawnPos, Engine::Quaternion::identity());
         coins.emplace_back(&coin);
+        m_WaitingCoins.emplace_back(&coin);
         Scatter(coin.transform());
         co_await Engine::NextFrame{};
     }
     co_await Engine::WaitForSeconds{kCoinRest};
     for (const Engine::Ref<Engine::GameObject>& ref : coins) {
+        std::erase(m_WaitingCoins, ref);
         Engine::GameObject* coin = ref.Get();
         if (!coin) continue;
         Engine::Tweens::Scale(coin->transform(), 0.0f, kCoinDissolve).OnComplete([ref] {

@@ -10,6 +10,11 @@
 
 #include "Game/Board/BlockType.h"
 
+class FloatingMaterial;
+namespace Engine {
+class GameObject;
+}
+
 // The 3D reward sprays: material pieces that spring out of a merged block and fly one by one to
 // the material bar, and coins that spring out and dissolve upwards in place.
 class FloatingMoney3D : public Engine::Component {
@@ -33,6 +38,9 @@ public:
     float Z = 5.0f;
 
     void Awake() override;
+    // The sequences stop with the object: pieces and coins still waiting for their turn go at
+    // once, and the pieces' tails go back to the pool.
+    void OnDisable() override;
 
     // Each call starts its own sequence and returns at once; positions are world points.
     // A spray of _MergeLevel + 1 pieces of that material.
@@ -50,4 +58,8 @@ private:
     Engine::Coroutine MaterialSpray(Engine::Vector3 spawnPos, BlockType materialType, int mergeLevel, float delay,
                                     int count);
     Engine::Coroutine CoinSpray(int coinAmount, Engine::Vector3 spawnPos, float delay);
+
+    // Made by a running sequence and not yet sent on their way, over all sprays.
+    std::vector<Engine::Ref<FloatingMaterial>> m_WaitingPieces;
+    std::vector<Engine::Ref<Engine::GameObject>> m_WaitingCoins;
 };

@@ -213,6 +213,26 @@ TEST_F(FloatingMoney3DTest, PiecesLookLikeTheirBlocksPiecesAndFlyBareWithoutTail
     EXPECT_TRUE(Pieces().empty());
 }
 
+TEST_F(FloatingMoney3DTest, StoppingTheSprayerLetsTheWaitingPiecesGoWithTheirTails) {
+    FloatingMoney3D& money = Build();
+    money.CreateFloatingMaterialsCall({0, 1, 0}, BlockType::Stone, 3, 0.0f);
+    money.Create3DFloatingMoneyCall(2, {0, 1, 0}, 0.0f);
+    world.Step(0.6f);  // two pieces are on their way, two still wait
+    money.gameObject().SetActive(false);
+    EXPECT_EQ(TailsInUse(), 2);
+    world.Step(1.0f);
+    EXPECT_TRUE(Pieces().empty());
+    EXPECT_EQ(TailsInUse(), 0);
+    for (const auto& o : scene().objects()) EXPECT_NE(o->name(), "Coin3D");
+}
+
+TEST_F(FloatingMoney3DTest, ASceneClosedMidSprayClosesCleanly) {
+    FloatingMoney3D& money = Build();
+    money.CreateFloatingMaterialsCallBurst({0, 1, 0}, BlockType::Wood, 1, 0.0f);
+    money.Create3DFloatingMoneyCall(2, {0, 1, 0}, 0.0f);
+    world.Step(0.5f);
+}
+
 TEST_F(FloatingMoney3DTest, CoinsSpringOutRiseAndDissolve) {
     FloatingMoney3D& money = Build();
     money.Create3DFloatingMoneyCall(3, {0, 1, 0}, 0.0f);
