@@ -1,9 +1,13 @@
 #include "Scene/UIScene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
+#include <utility>
 
 #include "Core/UIManager.h"
 #include "Game/Panels/MainScenePanel.h"
@@ -23,8 +27,14 @@
 #include "UI/SettingsPanel.h"
 #include "UI/SoftCurrencyPanel.h"
 #include "UI/UIButton.h"
+#include "UI/UILever.h"
+#include "UI/UIPanel.h"
 #include "UI/WinPanel.h"
+#include "VFX/ComboPanel.h"
+#include "VFX/ComboUI.h"
 #include "VFX/ConfettiController.h"
+#include "VFX/RisingTextPanel.h"
+#include "VFX/RisingTextUI.h"
 #include "VFX/TransparentBackgroundController.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/Quaternion.h"
@@ -73,7 +83,16 @@ const char* const kElementNames[] = {"settingsButton",    "restartButton",
                                      "mainScenePanel",    "mainSceneLevelText",
                                      "playButton",        "townButton",
                                      "holdToBuild",       "holdToBuildFill",
-                                     "holdToBuildLabel"};
+                                     "holdToBuildLabel",  "settingsWindow",
+                                     "settingsTitle",     "hapticsLabel",
+                                     "hapticsLever",      "soundLabel",
+                                     "soundLever",        "musicLabel",
+                                     "musicLever",        "leverKnob",
+                                     "settingsCloseButton", "settingsRestartButton",
+                                     "privacyButton",     "versionText",
+                                     "comboLabel",        "comboAmount",
+                                     "comboReward",       "comboCheer",
+                                     "risingText"};
 
 // Widget timings the file must give: name and whether it counts (an integer) rather than lasts.
 struct ValueRule {
@@ -93,6 +112,20 @@ const ValueRule kValueRules[] = {{"m_ActivateDuration", false, false},
 Vector2 Range(const JsonReader& r, const char* key) {
     const Vector2 v = r.Vec2(key);
     if (v.x < 0.0f || v.y < v.x) r.Fail(std::string("'") + key + "' must be [min, max] with 0 <= min <= max");
+    return v;
+}
+
+Engine::AnimationCurve Curve(const JsonReader& r, const char* key) {
+    try {
+        return Engine::AnimationCurve::FromJson(r.Get(key));
+    } catch (const std::invalid_argument& e) {
+        r.Fail(std::string("'") + key + "': " + e.what());
+    }
+}
+
+float Positive(const JsonReader& r, const char* key) {
+    const float v = r.Float(key);
+    if (!(v > 0.0f)) r.Fail(std::string("'") + key + "' must be positive");
     return v;
 }
 
@@ -129,6 +162,9 @@ UIContent LoadUIContent(const std::string& path) {
     c.bubbleTextColor = style.Colour("bubbleTextColor");
     c.outlineWidth = style.Float("outlineWidth");
     if (c.outlineWidth < 0.0f || c.outlineWidth > 20.0f) style.Fail("'outlineWidth' must lie in 0..20");
+
+    c.leverActiveColor = style.Colour("m_ActiveColor");
+    c.leverDeActiveColor = style.Colour("m_DeActiveColor");
 
     const JsonReader values = root.Child("values");
     for (const ValueRule& rule : kValueRules) {
@@ -179,6 +215,31 @@ UIContent LoadUIContent(const std::string& path) {
             JsonReader(holder, path, "confetti.colours[" + std::to_string(ci++) + "]").Colour("colour"));
     }
     if (c.confetti.colours.empty()) cf.Fail("'colours' must hold at least one colour");
+
+    const JsonReader combo = root.Child("combo");
+    c.combo.duration = Positive(combo, "m_Duration");
+    c.combo.lag = combo.Float("m_Lag");
+    if (c.combo.lag < 0.0f) combo.Fail("'m_Lag' must not be negative");
+    c.combo.scaleCurve = Curve(combo, "m_ScaleCurve");
+    for (const auto& cheer : combo.Array("m_CheerTexts")) {
+        if (!cheer.is_string()) combo.Fail("'m_CheerTexts' must hold strings");
+        c.combo.cheerTexts.push_back(cheer.get<std::string>());
+    }
+
+    const JsonReader rising = root.Child("risingText");
+    c.risingText.valueMin = rising.Int("m_ValueMin");
+    c.risingText.valueMax = rising.Int("m_ValueMax");
+    if (c.risingText.valueMax < c.risingText.valueMin) rising.Fail("'m_ValueMax' must not be below 'm_ValueMin'");
+    c.risingText.scale = rising.Float("m_Scale");
+    if (c.risingText.scale < 0.0f) rising.Fail("'m_Scale' must not be negative");
+    c.risingText.riseUpPosition = rising.Float("m_RiseUpPosition");
+    c.risingText.duration = Positive(rising, "m_Duration");
+    try {
+        c.risingText.textColor = Engine::Gradient::FromJson(rising.Get("m_TextColor"));
+    } catch (const std::invalid_argument& e) {
+        rising.Fail(std::string("'m_TextColor': ") + e.what());
+    }
+    c.risingText.fadeCurve = Curve(rising, "m_FadeCurve");
     return c;
 }
 
@@ -257,6 +318,9 @@ public:
         go.AddComponent<Engine::Button>();
         if (!e.text.empty()) ChildLabel(&go.transform(), "Label", e.text, e.fontSize);
         auto& button = go.AddComponent<UI::UIButton>();
+        // Wired here as well as on waking: a button inside a hidden popup does not wake until
+        // the popup first opens, and its interactable flag may be set before then.
+        button.m_Button = go.GetComponent<Engine::Button>();
         button.m_ActivateDuration = m_Content.value("m_ActivateDuration");
         return button;
     }
@@ -319,6 +383,136 @@ Panel& Popup(Builder& b, Transform* canvas, const std::string& name, const Eleme
     p.m_TransparentBackgroundController = &backdrop;
     go.SetActive(false);
     return p;
+}
+
+// A settings switch: a clickable object whose first child is the track and second the knob, as
+// the lever expects. The knob starts on the negative side.
+UI::UILever& Lever(Builder& b, Transform* parent, const std::string& name, const Element& e,
+                   std::function<void()> onClick) {
+    GameObject& go = b.Rect(parent, name, e);
+    go.AddComponent<Engine::Button>().onClick.AddListener(std::move(onClick));
+    Element track = e;
+    track.anchor = track.pivot = {0.5f, 0.5f};
+    track.position = {0.0f, 0.0f};
+    Engine::Image& trackImage = b.Panel(&go.transform(), "Track", track, true);
+    Element knob = b.E("leverKnob");
+    knob.position.x = -std::fabs(knob.position.x);
+    Engine::Image& knobImage = b.Panel(&go.transform(), "Knob", knob);
+    auto& lever = b.Widget<UI::UILever>(go);
+    // Wired now rather than on waking: the window is hidden, and the panel sets its switches
+    // before the window first opens.
+    lever.m_ToggleBackground = &trackImage;
+    lever.m_ToggleLever = knobImage.gameObject().GetComponent<Engine::RectTransform>();
+    lever.m_ActiveColor = b.content().leverActiveColor;
+    lever.m_DeActiveColor = b.content().leverDeActiveColor;
+    return lever;
+}
+
+// The gear and its settings window over a backdrop; the window's buttons and switches reach the
+// panel through handles, so a panel that is gone ignores them.
+UI::SettingsPanel& SettingsWindow(Builder& b, Transform* root) {
+    GameObject& settingsObject = b.Stretch(root, "SettingsPanel");
+    auto& settings = b.Widget<UI::SettingsPanel>(settingsObject);
+    Transform* st = &settingsObject.transform();
+    settings.m_SettingsButton = &b.Button(st, "SettingsButton", b.E("settingsButton"));
+    auto& window = Popup<UI::UIPanel>(b, st, "SettingsWindow", b.E("settingsWindow"), b.E("settingsTitle"), Element{});
+    settings.m_SettingsWindow = &window;
+    Transform* wt = &window.transform();
+    const Engine::Ref<UI::SettingsPanel> panel(&settings);
+    b.PlacedLabel(wt, "HapticsLabel", b.E("hapticsLabel"));
+    settings.m_HapticsLever = &Lever(b, wt, "HapticsLever", b.E("hapticsLever"), [panel] {
+        if (panel) panel->ToggleHaptic();
+    });
+    b.PlacedLabel(wt, "SoundLabel", b.E("soundLabel"));
+    settings.m_SoundLever = &Lever(b, wt, "SoundLever", b.E("soundLever"), [panel] {
+        if (panel) panel->ToggleSound();
+    });
+    b.PlacedLabel(wt, "MusicLabel", b.E("musicLabel"));
+    settings.m_MusicLever = &Lever(b, wt, "MusicLever", b.E("musicLever"), [panel] {
+        if (panel) panel->ToggleMusic();
+    });
+    settings.m_RestartButton = &b.Button(wt, "RestartButton", b.E("settingsRestartButton"));
+    settings.m_PrivacyButton = &b.Button(wt, "PrivacyButton", b.E("privacyButton"));
+    settings.m_VersionText = &b.PlacedLabel(wt, "VersionText", b.E("versionText"));
+    settings.m_CloseButton = &b.Button(wt, "CloseButton", b.E("settingsCloseButton"));
+    return settings;
+}
+
+// The combo popup: "COMBO" and the count side by side, the reward under them and the cheer word
+// below, each popping along the content's curve.
+Engine::Prefab ComboTemplate(const UIContent& content) {
+    const Element label = content.element("comboLabel"), amount = content.element("comboAmount"),
+                  reward = content.element("comboReward"), cheer = content.element("comboCheer");
+    const UIContent::Combo combo = content.combo;
+    const Color textColor = content.textColor, outline = content.outlineColor;
+    const float outlineWidth = content.outlineWidth;
+    return Engine::Prefab{"ComboUI", [=](GameObject& go) {
+                              go.AddComponent<Engine::RectTransform>().SetSizeDelta({0.0f, 0.0f});
+                              auto part = [&](const char* name, const Element& e) -> Engine::Text& {
+                                  GameObject& p = go.scene().CreateGameObject(name, &go.transform());
+                                  auto& rt = p.AddComponent<Engine::RectTransform>();
+                                  rt.SetPivot(e.pivot);
+                                  rt.SetSizeDelta(e.size);
+                                  rt.SetAnchoredPosition(e.position);
+                                  auto& text = p.AddComponent<Engine::Text>();
+                                  text.text = e.text;
+                                  text.fontSize = e.fontSize;
+                                  text.bold = true;
+                                  text.alignment = Engine::Text::Anchor::MiddleCenter;
+                                  text.horizontalOverflow = Engine::Text::HorizontalOverflow::Overflow;
+                                  text.color = e.color != Color::White() ? e.color : textColor;
+                                  text.outlineColor = outline;
+                                  text.outlineWidth = outlineWidth;
+                                  text.raycastTarget = false;
+                                  return text;
+                              };
+                              auto& ui = go.AddComponent<ComboUI>();
+                              const auto rect = [](Engine::Text& t) {
+                                  return t.gameObject().GetComponent<Engine::RectTransform>();
+                              };
+                              ui.m_ComboTransform = rect(part("Combo", label));
+                              Engine::Text& amountText = part("ComboAmount", amount);
+                              ui.m_ComboText = &amountText;
+                              ui.m_ComboAmountTransform = rect(amountText);
+                              Engine::Text& rewardText = part("Reward", reward);
+                              ui.m_RewardText = &rewardText;
+                              ui.m_RewardTransform = rect(rewardText);
+                              Engine::Text& cheerText = part("Cheer", cheer);
+                              ui.m_CheerText = &cheerText;
+                              ui.m_CheerTransform = rect(cheerText);
+                              ui.m_Duration = combo.duration;
+                              ui.m_Lag = combo.lag;
+                              ui.m_ScaleCurve = combo.scaleCurve;
+                          }};
+}
+
+// The rising score text: one bold label coloured by its value.
+Engine::Prefab RisingTextTemplate(const UIContent& content) {
+    const Element e = content.element("risingText");
+    const UIContent::RisingText r = content.risingText;
+    const Color outline = content.outlineColor;
+    const float outlineWidth = content.outlineWidth;
+    return Engine::Prefab{"RisingTextUI", [=](GameObject& go) {
+                              auto& rt = go.AddComponent<Engine::RectTransform>();
+                              rt.SetSizeDelta(e.size);
+                              auto& text = go.AddComponent<Engine::Text>();
+                              text.fontSize = e.fontSize;
+                              text.bold = true;
+                              text.alignment = Engine::Text::Anchor::MiddleCenter;
+                              text.horizontalOverflow = Engine::Text::HorizontalOverflow::Overflow;
+                              text.outlineColor = outline;
+                              text.outlineWidth = outlineWidth;
+                              text.raycastTarget = false;
+                              auto& ui = go.AddComponent<RisingTextUI>();
+                              ui.m_Text = &text;
+                              ui.m_TextColor = r.textColor;
+                              ui.m_ValueMin = r.valueMin;
+                              ui.m_ValueMax = r.valueMax;
+                              ui.m_Scale = r.scale;
+                              ui.m_RiseUpPosition = r.riseUpPosition;
+                              ui.m_Duration = r.duration;
+                              ui.m_FadeCurve = r.fadeCurve;
+                          }};
 }
 
 Engine::Prefab CheckpointTemplate(const UIContent& content) {
@@ -437,12 +631,8 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
 
     auto& ui = scene.CreateGameObject("UIManager", root).AddComponent<Core::UIManager>();
 
-    // The top row: settings gear and restart on the left, the level in the middle, coins right.
-    GameObject& settingsObject = b.Stretch(root, "SettingsPanel");
-    auto& settings = b.Widget<UI::SettingsPanel>(settingsObject);
-    UI::UIButton& gear = b.Button(&settingsObject.transform(), "SettingsButton", b.E("settingsButton"));
-    settings.m_SettingsButton = &gear;
-
+    // The top row: settings gear (built with its window further down, so the window covers the
+    // screen) and restart on the left, the level in the middle, coins right.
     UI::UIButton& restart = b.Button(root, "RestartPanel", b.E("restartButton"));
     const Engine::Ref<Core::UIManager> hub(&ui);
     restart.AddListener([hub] {
@@ -555,7 +745,17 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     characterCanvas.m_EmojiDuration = content.value("m_EmojiDuration");
     characterCanvas.m_LevelStartDialogDuration = content.value("m_LevelStartDialogDuration");
 
+    // Merge feedback over the board, under the popups.
+    GameObject& comboObject = b.Stretch(root, "ComboPanel");
+    auto& comboPanel = comboObject.AddComponent<ComboPanel>();
+    comboPanel.m_ComboUITemplate = ComboTemplate(content);
+    comboPanel.m_CheerTexts = content.combo.cheerTexts;
+    GameObject& risingObject = b.Stretch(root, "RisingTextPanel");
+    auto& risingPanel = risingObject.AddComponent<RisingTextPanel>();
+    risingPanel.m_RisingTextUITemplate = RisingTextTemplate(content);
+
     // Popups last, so they cover everything else.
+    UI::SettingsPanel& settings = SettingsWindow(b, root);
     auto& win = Popup<UI::WinPanel>(b, root, "WinPanel", b.E("winPanel"), b.E("winTitle"), b.E("winMessage"));
     win.m_WinTextHolder = win.transform().Find("Title")->gameObject().GetComponent<Engine::RectTransform>();
 
@@ -571,6 +771,8 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     ui.m_LevelPanel = &levelPanel;
     ui.m_SoftCurrencyPanel = &coinPanel;
     ui.m_SettingsPanel = &settings;
+    ui.m_ComboPanel = &comboPanel;
+    ui.m_RisingTextPanel = &risingPanel;
     ui.m_RestartPanel = &restart;
     ui.m_WinPanel = &win;
     ui.m_FailPanel = &fail;
@@ -590,6 +792,8 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     out.softCurrencyPanel = &coinPanel;
     out.hardCurrencyPanel = &gemPanel;
     out.settingsPanel = &settings;
+    out.comboPanel = &comboPanel;
+    out.risingTextPanel = &risingPanel;
     out.progressionBar = &bar;
     out.winPanel = &win;
     out.failPanel = &fail;

@@ -6,7 +6,9 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Scene.h"
+#include "engine/Math/AnimationCurve.h"
 #include "engine/Math/Color.h"
+#include "engine/Math/Gradient.h"
 #include "engine/Math/Vector2.h"
 #include "engine/Math/Vector3.h"
 
@@ -23,6 +25,8 @@ class SoftCurrencyPanel;
 class WinPanel;
 }  // namespace Quillmoor::UI
 class CharacterCanvas;
+class ComboPanel;
+class RisingTextPanel;
 class ConfettiController;
 class HoldToBuildController;
 class MainCharacter;
@@ -59,13 +63,35 @@ struct UIContent {
         std::vector<Engine::Color> colours;
     };
 
+    // The combo popup's timings, pop curve and cheer words (index = multiplier - 1).
+    struct Combo {
+        float duration = 1.0f;
+        float lag = 0.15f;
+        Engine::AnimationCurve scaleCurve;
+        std::vector<std::string> cheerTexts;
+    };
+    // The rising score text's value range, growth, rise and colours.
+    struct RisingText {
+        int valueMin = 5;
+        int valueMax = 50;
+        float scale = 0.5f;
+        float riseUpPosition = 0.15f;
+        float duration = 1.0f;
+        Engine::Gradient textColor;
+        Engine::AnimationCurve fadeCurve;
+    };
+
     Engine::Color textColor, outlineColor, bubbleTextColor;
+    // Track colours of the settings switches, on and off.
+    Engine::Color leverActiveColor, leverDeActiveColor;
     float outlineWidth = 4.0f;
     // Widget timings by the names of the fields they set (m_ActivateDuration, CountFPS, ...).
     std::map<std::string, float> values;
     std::map<std::string, Element> elements;
     Character character;
     Confetti confetti;
+    Combo combo;
+    RisingText risingText;
 
     // A checked element or value; every name the builder uses is checked when the file loads.
     const Element& element(const std::string& name) const { return elements.at(name); }
@@ -84,6 +110,8 @@ struct UISceneObjects {
     Engine::Ref<Quillmoor::UI::SoftCurrencyPanel> softCurrencyPanel;
     Engine::Ref<Quillmoor::UI::HardCurrencyPanel> hardCurrencyPanel;
     Engine::Ref<Quillmoor::UI::SettingsPanel> settingsPanel;
+    Engine::Ref<ComboPanel> comboPanel;
+    Engine::Ref<RisingTextPanel> risingTextPanel;
     Engine::Ref<Quillmoor::UI::ProgressionBarController> progressionBar;
     Engine::Ref<Quillmoor::UI::WinPanel> winPanel;
     Engine::Ref<Quillmoor::UI::FailPanel> failPanel;

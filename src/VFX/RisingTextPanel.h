@@ -1,10 +1,22 @@
 #pragma once
+#include <string>
+
 #include "engine/Core/Component.h"
+#include "engine/Core/Prefab.h"
 #include "engine/Math/Vector3.h"
 
-// The rising score texts of merges, placed at the screen projection of a world point. The text
-// items come with the score effect; until then EmitText shows nothing.
+// The rising score texts of merges, placed at the screen projection of a world point. Each text
+// is a fresh copy of the template that frees itself when it is done; the panel keeps no list.
 class RisingTextPanel : public Engine::Component {
 public:
+    // Built under the panel for every text; its root carries a RisingTextUI.
+    Engine::Prefab m_RisingTextUITemplate;
+    // The template's object name, read when the panel wakes.
+    std::string m_RisingTextUIName;
+
+    // "+value" over `position`, rising after `_Delay` seconds.
     void EmitText(int value, const Engine::Vector3& position, float _Delay);
+
+protected:
+    void Awake() override;
 };

@@ -60,6 +60,17 @@ TEST(UIContentTest, BrokenFilesNameTheFieldAtFault) {
          "m_ActivateDuration"},
         {"no confetti colours", [](nlohmann::json& d) { d["confetti"]["colours"] = nlohmann::json::array(); },
          "root.confetti", "colours"},
+        {"malformed pop curve", [](nlohmann::json& d) { d["combo"]["m_ScaleCurve"] = {{{"value", 1}}}; },
+         "root.combo", "m_ScaleCurve"},
+        {"cheer word not a string", [](nlohmann::json& d) { d["combo"]["m_CheerTexts"] = {"Nice!", 3}; },
+         "root.combo", "m_CheerTexts"},
+        {"value range upside down", [](nlohmann::json& d) { d["risingText"]["m_ValueMax"] = 1; }, "root.risingText",
+         "m_ValueMax"},
+        {"malformed gradient",
+         [](nlohmann::json& d) {
+             d["risingText"]["m_TextColor"] = {{"colorKeys", {{{"color", {1, 1, 1}}, {"time", 3}}}}};
+         },
+         "root.risingText", "m_TextColor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

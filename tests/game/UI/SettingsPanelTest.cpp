@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/AudioManager.h"
+#include "Core/GameData.h"
+#include "Core/UIManager.h"
+#include "Scene/UIScene.h"
+#include "UI/SettingsPanel.h"
+#include "UI/UIButton.h"
+#include "UI/UILever.h"
+#include "UI/UIPanel.h"
+#include "UiWorld.h"
+#include "engine/Audio/Audio.h"
+#include "engine/Audio/AudioClip.h"
+#include "engine/Platform/Application.h"
+#include "engine/Platform/HapticsFeedback.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/Text.h"
+
+using namespace Engine;
+using namespace Quillmoor;
+
+namespace {
+
+Core::AudioClipData Row(const char* name, bool isMusic) {
+    Core::AudioClipData row;
+    row.Name = name;
+    row.Clip = std::make_shared<const AudioClip>(name, std::vector<float>(500, 0.1f), 1000);
+    row.isMusic = isMusic;
+    return row;
+}
+
+// The real screen from data/ui.json with an audio manager and the record's settings handed to
+// the hub, as the game manager does at start-up.
+class SettingsPanelTest : public UiWorld {
+protected:
+    SettingsPanelTest() {
+        Audio::ResetForTests();
+        HapticsFeedback::Reset();
+        auto& audio = scene().CreateGameObject("AudioManager").AddComponent<Core::AudioManager>();
+        audio.m_AudioClips = {Row("ButtonTap", false), Row("MainMusic", true)};
+        content = LoadUIContent(std::string(BRICKWISE_SOURCE_DIR) + "/data/ui.json");
+        objects = BuildUIScene(scene(), content);
+        ui = objects.uiManager.Get();
+        settings = objects.settingsPanel.Get();
+        ui->SetSettingsData(data.settingsData);
+        ui->Initialize(false, data);
+        settings->OnPanelActive.Add([this](bool a) { panelActive.push_back(a); });
+        world.Step(0.5f);
+    }
+    ~SettingsPanelTest() override {
+        HapticsFeedback::Reset();
+        Audio::Shutdown();
+    }
+
+    bool WindowOpen() const { return settings->m_SettingsWindow->gameObject().activeSelf(); }
+    // The lever's state as the player sees it: knob side and track colour agree.
+    static bool LeverOn(const UI::UILever& lever) {
+        const bool positive = lever.m_ToggleLever->anchoredPosition().x > 0.0f;
+        EXPECT_EQ(lever.m_ToggleBackground->color, positive ? lever.m_ActiveColor : lever.m_DeActiveColor);
+        return positive;
+    }
+    void OpenByGear() {
+        Tap(settings->m_SettingsButton->gameObject());
+        world.Step(0.4f);
+    }
+
+    UIContent content;
+    UISceneObjects objects;
+    Core::UIManager* ui = nullptr;
+    UI::SettingsPanel* settings = nullptr;
+    Core::GameData data;
+    std::vector<bool> panelActive;
+};
+
+TEST_F(SettingsPanelTest, GearOpensAndCloseButtonClosesTheWindow) {
+    EXPECT_FALSE(WindowOpen());
+    EXPECT_FALSE(settings->m_CloseButton->m_Button->interactable);
+    OpenByGear();
+    EXPECT_TRUE(WindowOpen());
+    EXPECT_FALSE(settings->m_SettingsButton->gameObject().activeSelf()) << "the gear hides while open";
+    EXPECT_TRUE(settings->m_CloseButton->m_Button->interactable);
+
+    Tap(settings->m_CloseButton->gameObject());
+    world.Step(0.4f);
+    EXPECT_FALSE(WindowOpen());
+    EXPECT_TRUE(settings->m_SettingsButton->gameObject().activeSelf());
+    EXPECT_FALSE(settings->m_CloseButton->m_Button->interactable);
+    EXPECT_EQ(panelActive, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SettingsPanelTest, ATapOnTheBackdropClosesTheWindow) {
+    OpenByGear();
+    world.Step(0.2f);  // the backdrop takes taps once it is fully shown
+    const GameObject& backdrop = settings->m_SettingsWindow->GetTransparentBackgroundController()->m_Background->gameObject();
+    // A corner of the screen, outside the window.
+    InputSource::PointerDown(20, 20);
+    world.StepFrames(1);
+    InputSource::PointerUp(20, 20);
+    world.Step(0.4f);
+    EXPECT_FALSE(WindowOpen());
+    EXPECT_FALSE(backdrop.activeSelf());
+    EXPECT_EQ(panelActive, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SettingsPanelTest, ForceCloseOfAClosedWindowReportsItOpening) {
+    settings->ForceClosePanel();
+    EXPECT_EQ(panelActive, std::vector<bool>{true}) << "always the negation of the window's state";
+    settings->ActivateSettingsPanel(false);
+    EXPECT_FALSE(settings->gameObject().activeSelf());
+    EXPECT_FALSE(WindowOpen());
+}
+
+TEST_F(SettingsPanelTest, SoundAndMusicLeversSwitchTheAudioRoots) {
+    std::vector<bool> sound, music;
+    settings->OnSoundSet.Add([&](bool on) { sound.push_back(on); });
+    settings->OnMusicSet.Add([&](bool on) { music.push_back(on); });
+    ASSERT_TRUE(Core::AudioManager::SoundOn());
+    EXPECT_TRUE(LeverOn(*settings->m_SoundLever)) << "the levers start as the outputs are";
+    OpenByGear();
+
+    Tap(settings->m_SoundLever->gameObject());
+    EXPECT_FALSE(Core::AudioManager::SoundOn());
+    EXPECT_FALSE(LeverOn(*settings->m_SoundLever));
+    Tap(settings->m_SoundLever->gameObject());
+    EXPECT_TRUE(Core::AudioManager::SoundOn());
+    EXPECT_TRUE(LeverOn(*settings->m_SoundLever));
+    EXPECT_EQ(sound, (std::vector<bool>{false, true}));
+
+    Tap(settings->m_MusicLever->gameObject());
+    EXPECT_FALSE(Core::AudioManager::MusicOn());
+    EXPECT_FALSE(Core::AudioManager::IsPlaying("MainMusic"));
+    Tap(settings->m_MusicLever->gameObject());
+    EXPECT_TRUE(Core::AudioManager::MusicOn());
+    EXPECT_TRUE(Core::AudioManager::IsPlaying("MainMusic")) << "switching music on starts the main music";
+    EXPECT_TRUE(LeverOn(*settings->m_MusicLever));
+    EXPECT_EQ(music, (std::vector<bool>{false, true}));
+}
+
+TEST_F(SettingsPanelTest, HapticsLeverChangesTheRecordsSettingsAndTheLibrary) {
+    std::shared_ptr<Core::SettingsData> heard;
+    ui->OnSettignsChanged.Add([&](std::shared_ptr<Core::SettingsData> s) { heard = s; });
+    ASSERT_TRUE(HapticsFeedback::IsEnabled());
+    EXPECT_TRUE(LeverOn(*settings->m_HapticsLever));
+    OpenByGear();
+
+    Tap(settings->m_HapticsLever->gameObject());
+    EXPECT_FALSE(HapticsFeedback::IsEnabled());
+    EXPECT_FALSE(LeverOn(*settings->m_HapticsLever));
+    EXPECT_FALSE(data.settingsData->hapticsEnabled);
+    EXPECT_EQ(heard, data.settingsData) << "the record's own object";
+
+    Tap(settings->m_HapticsLever->gameObject());
+    EXPECT_TRUE(HapticsFeedback::IsEnabled());
+    EXPECT_TRUE(data.settingsData->hapticsEnabled);
+}
+
+TEST_F(SettingsPanelTest, RestartRaisesTheHubsRestartAndClosesTheWindowAtOnce) {
+    int restarts = 0;
+    ui->OnRestart.Add([&] { ++restarts; });
+    OpenByGear();
+    Tap(settings->m_RestartButton->gameObject());
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(panelActive, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(settings->m_SettingsButton->gameObject().activeSelf());
+    world.Step(0.4f);
+    EXPECT_FALSE(WindowOpen());
+}
+
+TEST_F(SettingsPanelTest, VersionLineShowsTheApplicationVersionAndBucket) {
+    EXPECT_EQ(settings->m_VersionText->text, "v" + Application::version());
+    settings->SetExperimentBucket("B");
+    EXPECT_EQ(settings->m_VersionText->text, "v" + Application::version() + "B");
+}
+
+}  // namespace
