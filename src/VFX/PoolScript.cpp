@@ -42,7 +42,10 @@ Engine::GameObject* PoolScript::GetPooledObject(const std::string& name) {
                 return go;
             }
         }
-        if (!entry.Template) break;
+        if (!entry.Template) {
+            Engine::Debug::LogError("PoolScript: the template '" + name + "' builds nothing");
+            return nullptr;
+        }
         const std::size_t index = static_cast<std::size_t>(&entry - SpawnDetailsList.data());
         Engine::GameObject& grown = MakeCopy(entry, true);
         SpawnDetailsList[index].PooledObjects.emplace_back(&grown);
