@@ -16,6 +16,7 @@
 #include "Core/UIManager.h"
 #include "Game/Cards/CardGridInputManager.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Town/CameraController.h"
 #include "VFX/ConfettiController.h"
 #include "Scene/BlockTemplates.h"
@@ -35,6 +36,7 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool 
     c->level = LoadLevelContent(dir + "/level.json", c->lines);
     c->cards = LoadCardsContent(dir + "/cards.json", c->lines);
     c->ui = LoadUIContent(dir + "/ui.json");
+    c->library = LoadMergeLibraryContent(dir + "/merge_library.json");
 
     // Synthesising the music takes a while; tests build many scenes from the same table.
     static std::map<std::pair<std::string, bool>, std::vector<Quillmoor::Core::AudioClipData>> s_SoundCache;
@@ -74,6 +76,11 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     audioGo.AddComponent<Quillmoor::Core::AudioManager>().m_AudioClips = content.sounds;
 
     out.ui = BuildUIScene(scene, content.ui);
+    // The merge library hangs on the screen canvas and is reached through the UI hub; its open
+    // button shows while the board is in play.
+    if (out.ui.canvas && out.ui.uiManager)
+        out.ui.uiManager->m_MergeLibraryPanel =
+            &BuildMergeLibrary(scene, out.ui.canvas->transform(), content.lines, content.library);
 
     content.levels.m_Levels.clear();
     Quillmoor::Core::GameLevel level;

@@ -9,6 +9,7 @@
 #include "Game/Level/ProgressionSO.h"
 #include "Scene/CardTemplates.h"
 #include "Scene/LevelTemplate.h"
+#include "Scene/MergeLibraryScene.h"
 #include "Scene/UIScene.h"
 
 class BrickwiseGameManager;
@@ -25,6 +26,7 @@ struct GameContent {
     LevelContent level;
     CardsContent cards;
     UIContent ui;
+    MergeLibraryContent library;
     std::vector<Quillmoor::Core::AudioClipData> sounds;
     Quillmoor::Core::LevelContainer levels;
 

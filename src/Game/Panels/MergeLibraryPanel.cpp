@@ -1,5 +1,45 @@
 #include "Game/Panels/MergeLibraryPanel.h"
 
+#include <algorithm>
+
+#include "Game/Board/EvolutionLinesSO.h"
+#include "Game/Board/GridBlock.h"
+#include "Game/Panels/ItemLine.h"
+#include "Game/Panels/ItemPage.h"
+#include "engine/Core/Debug.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Render/Renderer.h"
+
+namespace {
+
+// The icon key a block template carries, with its picture requested from the renderer. The
+// template is built in a scratch scene so nothing of it joins the game.
+std::string IconOf(const Engine::Prefab& block, int size) {
+    std::string key;
+    {
+        Engine::Scene scratch;
+        const Engine::GameObject& copy = Engine::Instantiate(block);
+        if (const GridBlock* b = copy.GetComponent<GridBlock>()) key = b->GetBlockIcon();
+    }
+    if (key.empty()) key = block.name;
+    return Engine::Renderer::Current().RequestIcon(key, block, size);
+}
+
+}  // namespace
+
+void MergeLibraryPanel::Start() {
+    UIPanel::Start();
+    ItemPage::OnItemPageOpenRequested.Add(this, &MergeLibraryPanel::PanelOpenRequested);
+    m_Subscribed = true;
+}
+
+void MergeLibraryPanel::OnDestroy() {
+    if (m_Subscribed) ItemPage::OnItemPageOpenRequested.Remove(this, &MergeLibraryPanel::PanelOpenRequested);
+    m_Subscribed = false;
+    UIPanel::OnDestroy();
+}
+
 void MergeLibraryPanel::ActivateMergeLibraryPanel(bool _IsActive) {
     Quillmoor::UI::UIButton* open = m_OpenButton.Get();
     if (_IsActive) {
@@ -13,6 +53,92 @@ void MergeLibraryPanel::ActivateMergeLibraryPanel(bool _IsActive) {
     if (open) open->ClosePanel();
 }
 
-void MergeLibraryPanel::InitializeMergeLibrary() {}
+void MergeLibraryPanel::InitializeMergeLibrary() {
+    if (Quillmoor::UI::UIButton* open = m_OpenButton.Get()) open->AddListener([this] { OpenButton(); });
+    if (Quillmoor::UI::UIButton* close = m_CloseButton.Get()) close->AddListener([this] { CloseButton(); });
+    if (!m_EvolutionLinesSO) {
+        Engine::Debug::LogError("merge library: no evolution lines to show");
+        return;
+    }
+    if (!m_PagesParent || !m_ItemPageTemplate || !m_ItemLineTemplate) {
+        Engine::Debug::LogError("merge library: the pages' parent or a template is missing");
+        return;
+    }
+    const auto& lines = m_EvolutionLinesSO->Lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const EvolutionLine& line = lines[i];
+        if (line.Line.empty()) continue;
+        Engine::GameObject& pageObject = Engine::Instantiate(m_ItemPageTemplate, &m_PagesParent->transform());
+        ItemPage* page = pageObject.GetComponent<ItemPage>();
+        if (!page) {
+            Engine::Debug::LogError("merge library: the page template has no ItemPage");
+            return;
+        }
+        const BlockType type = line.Type;
+        m_ItemPages[type] = page;
+        if (std::find(m_MaterialOrder.begin(), m_MaterialOrder.end(), type) == m_MaterialOrder.end())
+            m_MaterialOrder.push_back(type);
+        const int count = static_cast<int>(line.Line.size());
+        page->Initialize(IconOf(line.Line[0], m_IconSize), CalculateButtonXPos(static_cast<int>(i)));
+        page->UpdateSliderSize(count);
+        for (int k = 0; k < count; ++k) {
+            Engine::GameObject& rowObject = Engine::Instantiate(m_ItemLineTemplate);
+            ItemLine* row = rowObject.GetComponent<ItemLine>();
+            if (!row) {
+                Engine::Debug::LogError("merge library: the row template has no ItemLine");
+                Engine::Destroy(&rowObject);
+                return;
+            }
+            page->AddItemLine(rowObject.transform());
+            row->Initialize(IconOf(line.Line[static_cast<std::size_t>(k)], m_IconSize), k % 2 == 1, k == count - 1);
+            m_ItemLines[type].push_back(row);
+        }
+        page->SetPanelOpenStatus(false);
+    }
+}
 
-void MergeLibraryPanel::UpdateMergeLibrary(const std::map<BlockType, int>& /*_TypeAndMaxLevel*/) {}
+void MergeLibraryPanel::UpdateMergeLibrary(const std::map<BlockType, int>& _TypeAndMaxLevel) {
+    for (BlockType type : m_MaterialOrder) {
+        auto rows = m_ItemLines.find(type);
+        if (rows == m_ItemLines.end()) continue;
+        ItemPage* page = m_ItemPages[type].Get();
+        const int count = static_cast<int>(rows->second.size());
+        const auto reached = _TypeAndMaxLevel.find(type);
+        const bool known = reached != _TypeAndMaxLevel.end();
+        int discovered = 0;
+        for (int k = 0; k < count; ++k) {
+            const bool isDiscovered = known && k <= reached->second;
+            if (ItemLine* row = rows->second[static_cast<std::size_t>(k)].Get()) row->SetDiscoveredStatus(isDiscovered);
+            discovered += isDiscovered ? 1 : 0;
+        }
+        if (page) {
+            page->SetDiscoveredStatus(known);
+            page->UpdateCompleteness(count, discovered);
+        }
+    }
+}
+
+void MergeLibraryPanel::OpenButton() {
+    if (Quillmoor::UI::UIButton* open = m_OpenButton.Get()) {
+        open->ClosePanel();
+        open->SetInteractibility(false);
+    }
+    if (Quillmoor::UI::UIButton* close = m_CloseButton.Get()) close->SetInteractibility(true);
+    if (Quillmoor::UI::UIPanel* catalogue = m_CataloguePanel.Get()) catalogue->OpenPanel();
+    auto wood = m_ItemPages.find(BlockType::Wood);
+    if (wood != m_ItemPages.end()) PanelOpenRequested(wood->second.Get());
+}
+
+void MergeLibraryPanel::CloseButton() {
+    if (Quillmoor::UI::UIButton* open = m_OpenButton.Get()) {
+        open->OpenPanel();
+        open->SetInteractibility(true);
+    }
+    if (Quillmoor::UI::UIButton* close = m_CloseButton.Get()) close->SetInteractibility(false);
+    if (Quillmoor::UI::UIPanel* catalogue = m_CataloguePanel.Get()) catalogue->ClosePanel();
+}
+
+void MergeLibraryPanel::PanelOpenRequested(ItemPage* page) {
+    for (BlockType type : m_MaterialOrder)
+        if (ItemPage* tab = m_ItemPages[type].Get()) tab->SetPanelOpenStatus(tab == page);
+}

@@ -1,24 +1,59 @@
 #pragma once
 #include <map>
+#include <string>
+#include <vector>
 
 #include "Game/Board/BlockType.h"
 #include "UI/UIButton.h"
 #include "UI/UIPanel.h"
+#include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
+#include "engine/UI/RectTransform.h"
 
-// The catalogue of every material's evolution line. So far it holds what the UI hub drives:
-// the open button popping in and out. Building the catalogue's pages and refreshing them come
-// with the catalogue itself; until then those two calls change nothing.
+class EvolutionLinesSO;
+class ItemLine;
+class ItemPage;
+
+// The catalogue of every material's evolution line: a tab per material, in the lines' order,
+// with each item of the line in colour once its merge level has been reached and as a
+// silhouette before, and how much of the line has been discovered. Built once from the lines,
+// refreshed from the highest merge level reached per material.
 class MergeLibraryPanel : public Quillmoor::UI::UIPanel {
 public:
+    std::map<BlockType, std::vector<Engine::Ref<ItemLine>>> m_ItemLines;
+    std::map<BlockType, Engine::Ref<ItemPage>> m_ItemPages;
+    Engine::Ref<Engine::RectTransform> m_PagesParent;
+    // Copied once per item; the root carries an ItemLine.
+    Engine::Prefab m_ItemLineTemplate;
+    // Copied once per material; the root carries an ItemPage.
+    Engine::Prefab m_ItemPageTemplate;
+    const EvolutionLinesSO* m_EvolutionLinesSO = nullptr;
     Engine::Ref<Quillmoor::UI::UIButton> m_OpenButton;
     Engine::Ref<Quillmoor::UI::UIButton> m_CloseButton;
     Engine::Ref<Quillmoor::UI::UIPanel> m_CataloguePanel;
+    // Pixel edge of the block pictures.
+    int m_IconSize = 128;
 
     // Shown: the open button pops in and becomes interactable. Hidden: the catalogue closes at
     // once and the open button pops out.
     void ActivateMergeLibraryPanel(bool _IsActive);
+    // Builds a tab per evolution line and a row per item. Once per scene.
     void InitializeMergeLibrary();
-    // The highest merge level reached per material.
+    // The highest merge level reached per material; materials missing from it are undiscovered.
     void UpdateMergeLibrary(const std::map<BlockType, int>& _TypeAndMaxLevel);
+    // Opens the catalogue on the Wood tab.
+    void OpenButton();
+    void CloseButton();
+    // Opens `page` and closes every other tab.
+    void PanelOpenRequested(ItemPage* page);
+    static float CalculateButtonXPos(int _Index) { return 260.0f * static_cast<float>(_Index); }
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    // Materials in the order their tabs were added.
+    std::vector<BlockType> m_MaterialOrder;
+    bool m_Subscribed = false;
 };

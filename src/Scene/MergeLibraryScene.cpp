@@ -1,0 +1,298 @@
+#include "Scene/MergeLibraryScene.h"
+
+#include <iterator>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "Game/Board/EvolutionLinesSO.h"
+#include "Game/Panels/ItemLine.h"
+#include "Game/Panels/ItemPage.h"
+#include "Game/Panels/MergeLibraryPanel.h"
+#include "Scene/JsonReader.h"
+#include "UI/UIButton.h"
+#include "UI/UIIcon.h"
+#include "UI/UIPanel.h"
+#include "VFX/TransparentBackgroundController.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Prefab.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/Transform.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
+
+using Engine::Color;
+using Engine::GameObject;
+using Engine::Transform;
+using Engine::Vector2;
+using Element = MergeLibraryContent::Element;
+
+namespace {
+
+const char* const kElementNames[] = {"openButton",      "backdrop",        "window",          "title",
+                                     "closeButton",     "content",         "pagesParent",     "tabButton",
+                                     "tabSelected",     "tabIcon",         "page",            "column",
+                                     "completenessBar", "completenessFill", "completenessText", "row",
+                                     "rowIcon",         "arrow",           "arrowShaft",      "arrowHead"};
+
+struct ValueRule {
+    const char* name;
+    float min, max;
+};
+const ValueRule kValueRules[] = {{"m_ActivateDuration", 0.01f, 5.0f},  {"contentScale", 0.1f, 4.0f},
+                                 {"iconSize", 16.0f, 1024.0f},         {"rowHeight", 50.0f, 1000.0f},
+                                 {"columnFitHeight", 0.0f, 5000.0f},   {"m_SelectPositionYDiff", 0.0f, 500.0f},
+                                 {"m_Duration", 0.01f, 5.0f}};
+
+Element ReadElement(const JsonReader& r) {
+    Element e;
+    e.anchor = r.Has("anchor") ? r.Vec2("anchor") : Vector2{0.5f, 0.5f};
+    e.pivot = r.Has("pivot") ? r.Vec2("pivot") : Vector2{0.5f, 0.5f};
+    for (const Vector2& v : {e.anchor, e.pivot})
+        if (v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f) r.Fail("anchor and pivot components must lie in 0..1");
+    e.position = r.Vec2("position");
+    e.size = r.Vec2("size");
+    if (e.size.x < 0.0f || e.size.y < 0.0f) r.Fail("'size' must not be negative");
+    e.rotation = r.Float("rotation", 0.0f);
+    e.color = r.Colour("color", Color::White());
+    e.cornerRadius = r.Float("cornerRadius", 0.0f);
+    if (e.cornerRadius < 0.0f) r.Fail("'cornerRadius' must not be negative");
+    e.text = r.String("text", "");
+    e.fontSize = r.Int("fontSize", 40);
+    if (e.fontSize <= 0 || e.fontSize > 400) r.Fail("'fontSize' must lie in 1..400");
+    return e;
+}
+
+// Creates the library's elements from their descriptions; works inside templates too.
+class Parts {
+public:
+    explicit Parts(const MergeLibraryContent& content) : m_Content(content) {}
+
+    const Element& E(const char* name) const { return m_Content.element(name); }
+
+    static GameObject& Rect(Transform* parent, const std::string& name, const Element& e) {
+        GameObject& go = Engine::Scene::current()->CreateGameObject(name, parent);
+        auto& rt = go.AddComponent<Engine::RectTransform>();
+        rt.SetAnchors(e.anchor, e.anchor);
+        rt.SetPivot(e.pivot);
+        rt.SetSizeDelta(e.size);
+        rt.SetAnchoredPosition(e.position);
+        if (e.rotation != 0.0f) go.transform().SetLocalEulerAngles({0.0f, 0.0f, e.rotation});
+        return go;
+    }
+
+    static GameObject& Stretch(Transform* parent, const std::string& name) {
+        GameObject& go = Engine::Scene::current()->CreateGameObject(name, parent);
+        auto& rt = go.AddComponent<Engine::RectTransform>();
+        rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        rt.SetSizeDelta({0.0f, 0.0f});
+        rt.SetAnchoredPosition({0.0f, 0.0f});
+        return go;
+    }
+
+    static Engine::Image& Panel(GameObject& go, const Element& e, bool catchesPointer = false) {
+        auto& image = go.AddComponent<Engine::Image>();
+        image.color = e.color;
+        image.cornerRadius = e.cornerRadius;
+        image.raycastTarget = catchesPointer;
+        return image;
+    }
+    static Engine::Image& Panel(Transform* parent, const std::string& name, const Element& e,
+                                bool catchesPointer = false) {
+        return Panel(Rect(parent, name, e), e, catchesPointer);
+    }
+
+    Engine::Text& Label(GameObject& go, const Element& e) const {
+        auto& label = go.AddComponent<Engine::Text>();
+        label.text = e.text;
+        label.fontSize = e.fontSize;
+        label.bold = true;
+        label.alignment = Engine::Text::Anchor::MiddleCenter;
+        label.color = e.color != Color::White() ? e.color : m_Content.textColor;
+        label.outlineColor = m_Content.outlineColor;
+        label.outlineWidth = m_Content.outlineWidth;
+        label.raycastTarget = false;
+        return label;
+    }
+
+    // A rounded button with its label (the element's text) and the widget that pops it.
+    Quillmoor::UI::UIButton& Button(Transform* parent, const std::string& name, const Element& e) const {
+        GameObject& go = Rect(parent, name, e);
+        Panel(go, e, true);
+        // Wired here, not on waking: the library adds its click handlers while the buttons are
+        // still hidden and asleep.
+        auto& clickable = go.AddComponent<Engine::Button>();
+        if (!e.text.empty()) {
+            Element label = e;
+            label.color = Color::White();
+            Label(Stretch(&go.transform(), "Label"), label);
+        }
+        auto& button = go.AddComponent<Quillmoor::UI::UIButton>();
+        button.m_ActivateDuration = m_Content.value("m_ActivateDuration");
+        button.m_Button = &clickable;
+        return button;
+    }
+
+private:
+    const MergeLibraryContent& m_Content;
+};
+
+// A tab: its button with the material's icon, rising when selected over a highlight, and the
+// page it opens with the column of items and the discovery bar.
+Engine::Prefab PageTemplate(const MergeLibraryContent& content) {
+    return Engine::Prefab{"ItemPage", [&content](GameObject& root) {
+        const Parts p(content);
+        root.AddComponent<Engine::RectTransform>();
+        {
+            auto& rt = *root.GetComponent<Engine::RectTransform>();
+            rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+            rt.SetSizeDelta({0.0f, 0.0f});
+        }
+        auto& page = root.AddComponent<ItemPage>();
+        page.m_RowHeight = content.value("rowHeight");
+        page.m_ColumnFitHeight = content.value("columnFitHeight");
+
+        // The page first, so the tabs draw over its top edge.
+        GameObject& panel = Parts::Rect(&root.transform(), "Page", p.E("page"));
+        Parts::Panel(panel, p.E("page"));
+        GameObject& column = Parts::Rect(&panel.transform(), "Column", p.E("column"));
+        Engine::Image& bar = Parts::Panel(&panel.transform(), "CompletenessBar", p.E("completenessBar"));
+        Engine::Image& fill = Parts::Panel(&bar.transform(), "Fill", p.E("completenessFill"));
+        fill.type = Engine::Image::Type::Filled;
+        fill.fillMethod = Engine::Image::FillMethod::Horizontal;
+        fill.SetFillAmount(0.0f);
+        Engine::Text& ratio = p.Label(Parts::Rect(&panel.transform(), "CompletenessText", p.E("completenessText")),
+                                      p.E("completenessText"));
+
+        GameObject& tab = Parts::Rect(&root.transform(), "TabButton", p.E("tabButton"));
+        Parts::Panel(tab, p.E("tabButton"), true);
+        auto& tabClickable = tab.AddComponent<Engine::Button>();
+        Engine::Image& selected = Parts::Panel(&tab.transform(), "Selected", p.E("tabSelected"));
+        auto& selectedGroup = selected.gameObject().AddComponent<Engine::CanvasGroup>();
+        selectedGroup.blocksRaycasts = false;
+        Engine::Image& icon = Parts::Panel(&tab.transform(), "Icon", p.E("tabIcon"));
+        icon.preserveAspect = true;
+        auto& uiIcon = tab.AddComponent<Quillmoor::UI::UIIcon>();
+        uiIcon.m_Icon = &icon.transform();
+        uiIcon.m_BackgroundSelected = &selectedGroup;
+        uiIcon.m_SelectPositionYDiff = content.value("m_SelectPositionYDiff");
+        uiIcon.m_Duration = content.value("m_Duration");
+        auto& tabButton = tab.AddComponent<Quillmoor::UI::UIButton>();
+        tabButton.m_ActivateDuration = content.value("m_ActivateDuration");
+        tabButton.m_UIIcon = &uiIcon;
+        tabButton.m_Button = &tabClickable;
+
+        page.m_ButtonRectTransform = tab.GetComponent<Engine::RectTransform>();
+        page.m_PanelOpenButton = &tabButton;
+        page.m_ButtonIcon = &icon;
+        page.m_LinesParent = column.GetComponent<Engine::RectTransform>();
+        page.m_ParentPanel = panel.GetComponent<Engine::RectTransform>();
+        page.m_CompletenessBarFill = &fill;
+        page.m_CompletenessRatioText = &ratio;
+    }};
+}
+
+// An item row: the icon on one side and an arrow down to the other side, where the next row's
+// icon sits. The arrow's own object is unrotated so that mirroring it mirrors the slant.
+Engine::Prefab RowTemplate(const MergeLibraryContent& content) {
+    return Engine::Prefab{"ItemLine", [&content](GameObject& root) {
+        const Parts p(content);
+        auto& rt = root.AddComponent<Engine::RectTransform>();
+        rt.SetSizeDelta(p.E("row").size);
+        Engine::Image& icon = Parts::Panel(&root.transform(), "Icon", p.E("rowIcon"));
+        icon.preserveAspect = true;
+        GameObject& arrow = Parts::Rect(&root.transform(), "Arrow", p.E("arrow"));
+        Engine::Image& arrowImage = Parts::Panel(arrow, p.E("arrow"));
+        Engine::Image& shaft = Parts::Panel(&arrow.transform(), "Shaft", p.E("arrowShaft"));
+        Parts::Panel(&shaft.transform(), "Head", p.E("arrowHead"));
+        auto& line = root.AddComponent<ItemLine>();
+        line.m_MaterialIcon = &icon;
+        line.m_Arrow = &arrowImage;
+    }};
+}
+
+}  // namespace
+
+MergeLibraryContent LoadMergeLibraryContent(const std::string& path) {
+    const nlohmann::json doc = JsonReader::LoadFile(path);
+    const JsonReader root(doc, path, "root");
+    MergeLibraryContent c;
+
+    const JsonReader style = root.Child("style");
+    c.textColor = style.Colour("textColor");
+    c.outlineColor = style.Colour("outlineColor");
+    c.outlineWidth = style.Float("outlineWidth");
+    if (c.outlineWidth < 0.0f || c.outlineWidth > 20.0f) style.Fail("'outlineWidth' must lie in 0..20");
+
+    const JsonReader values = root.Child("values");
+    for (const ValueRule& rule : kValueRules) {
+        const float v = values.Float(rule.name);
+        if (!(v >= rule.min && v <= rule.max))
+            values.Fail(std::string("'") + rule.name + "' must lie in " + std::to_string(rule.min) + ".." +
+                        std::to_string(rule.max));
+        c.values[rule.name] = v;
+    }
+
+    const JsonReader elements = root.Child("elements");
+    const std::set<std::string> known(std::begin(kElementNames), std::end(kElementNames));
+    for (const auto& [name, json] : elements.object().items())
+        if (!known.contains(name)) elements.Fail("unknown element '" + name + "'");
+    for (const char* name : kElementNames) {
+        if (!elements.Has(name)) elements.Fail(std::string("missing element '") + name + "'");
+        c.elements[name] = ReadElement(elements.Child(name));
+    }
+    return c;
+}
+
+MergeLibraryPanel& BuildMergeLibrary(Engine::Scene& scene, Transform& canvasRoot, const EvolutionLinesSO& lines,
+                                     const MergeLibraryContent& content) {
+    const Parts p(content);
+    Engine::Scene* previous = Engine::Scene::current();
+    scene.MakeCurrent();
+    scene.BeginBuild();
+    GameObject& holder = Parts::Stretch(&canvasRoot, "MergeLibraryPanel");
+    auto& library = holder.AddComponent<MergeLibraryPanel>();
+    library.m_ActivateDuration = content.value("m_ActivateDuration");
+    library.m_EvolutionLinesSO = &lines;
+    library.m_IconSize = static_cast<int>(content.value("iconSize"));
+
+    Quillmoor::UI::UIButton& open = p.Button(&holder.transform(), "OpenButton", p.E("openButton"));
+    open.gameObject().SetActive(false);
+
+    // The dimming backdrop keeps its controller on an object that stays active; only its image
+    // comes and goes.
+    GameObject& backdrop = Parts::Stretch(&holder.transform(), "CatalogueBackdrop");
+    GameObject& backdropImageObject = Parts::Stretch(&backdrop.transform(), "Image");
+    auto& backdropImage = backdropImageObject.AddComponent<Engine::Image>();
+    backdropImage.color = p.E("backdrop").color;
+    auto& backdropButton = backdropImageObject.AddComponent<Engine::Button>();
+    auto& controller = backdrop.AddComponent<TransparentBackgroundController>();
+    controller.m_Background = &backdropImage;
+    controller.m_Button = &backdropButton;
+
+    Engine::Image& window = Parts::Panel(&holder.transform(), "Catalogue", p.E("window"), true);
+    GameObject& windowObject = window.gameObject();
+    p.Label(Parts::Rect(&windowObject.transform(), "Title", p.E("title")), p.E("title"));
+    // The window pops by its own scale, so the fit to the screen sits on a child.
+    GameObject& inner = Parts::Rect(&windowObject.transform(), "Content", p.E("content"));
+    inner.transform().SetLocalScale(content.value("contentScale"));
+    GameObject& pages = Parts::Rect(&inner.transform(), "Pages", p.E("pagesParent"));
+    Quillmoor::UI::UIButton& close = p.Button(&windowObject.transform(), "CloseButton", p.E("closeButton"));
+    auto& catalogue = windowObject.AddComponent<Quillmoor::UI::UIPanel>();
+    catalogue.m_ActivateDuration = content.value("m_ActivateDuration");
+    catalogue.m_TransparentBackgroundController = &controller;
+    windowObject.SetActive(false);
+
+    library.m_OpenButton = &open;
+    library.m_CloseButton = &close;
+    library.m_CataloguePanel = &catalogue;
+    library.m_PagesParent = pages.GetComponent<Engine::RectTransform>();
+    library.m_ItemPageTemplate = PageTemplate(content);
+    library.m_ItemLineTemplate = RowTemplate(content);
+    scene.EndBuild(holder);
+    if (previous) previous->MakeCurrent();
+    return library;
+}
