@@ -419,15 +419,15 @@ UI::SettingsPanel& SettingsWindow(Builder& b, Transform* root) {
     settings.m_SettingsWindow = &window;
     Transform* wt = &window.transform();
     const Engine::Ref<UI::SettingsPanel> panel(&settings);
-    b.PlacedLabel(wt, "HapticsLabel", b.E("hapticsLabel"));
+    b.PlacedLabel(wt, "HapticsLabel", b.E("hapticsLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
     settings.m_HapticsLever = &Lever(b, wt, "HapticsLever", b.E("hapticsLever"), [panel] {
         if (panel) panel->ToggleHaptic();
     });
-    b.PlacedLabel(wt, "SoundLabel", b.E("soundLabel"));
+    b.PlacedLabel(wt, "SoundLabel", b.E("soundLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
     settings.m_SoundLever = &Lever(b, wt, "SoundLever", b.E("soundLever"), [panel] {
         if (panel) panel->ToggleSound();
     });
-    b.PlacedLabel(wt, "MusicLabel", b.E("musicLabel"));
+    b.PlacedLabel(wt, "MusicLabel", b.E("musicLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
     settings.m_MusicLever = &Lever(b, wt, "MusicLever", b.E("musicLever"), [panel] {
         if (panel) panel->ToggleMusic();
     });
