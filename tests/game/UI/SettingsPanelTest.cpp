@@ -17,6 +17,7 @@
 #include "engine/Audio/AudioClip.h"
 #include "engine/Platform/Application.h"
 #include "engine/Platform/HapticsFeedback.h"
+#include "engine/Platform/HapticsRecordingBackend.h"
 #include "engine/UI/Image.h"
 #include "engine/UI/Text.h"
 
@@ -156,6 +157,17 @@ TEST_F(SettingsPanelTest, HapticsLeverChangesTheRecordsSettingsAndTheLibrary) {
     Tap(settings->m_HapticsLever->gameObject());
     EXPECT_TRUE(HapticsFeedback::IsEnabled());
     EXPECT_TRUE(data.settingsData->hapticsEnabled);
+}
+
+TEST_F(SettingsPanelTest, TurningHapticsOffIsStillFelt) {
+    auto owned = std::make_unique<HapticsRecordingBackend>();
+    HapticsRecordingBackend& felt = *owned;
+    HapticsFeedback::SetBackend(std::move(owned));
+    settings->ToggleHaptic();
+    ASSERT_FALSE(felt.Played().empty());
+    EXPECT_EQ(felt.Played().back().preset, HapticPreset::Warning) << "played before the library is switched off";
+    settings->ToggleHaptic();
+    EXPECT_EQ(felt.Played().back().preset, HapticPreset::Success);
 }
 
 TEST_F(SettingsPanelTest, RestartRaisesTheHubsRestartAndClosesTheWindowAtOnce) {

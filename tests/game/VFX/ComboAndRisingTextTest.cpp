@@ -7,6 +7,7 @@
 
 #include "Core/AudioManager.h"
 #include "Scene/UIScene.h"
+#include "VFX/ComboEffectTester.h"
 #include "VFX/ComboPanel.h"
 #include "VFX/ComboUI.h"
 #include "VFX/RisingTextPanel.h"
@@ -15,6 +16,8 @@
 #include "engine/Audio/AudioClip.h"
 #include "engine/Audio/NullAudioBackend.h"
 #include "engine/Core/Transform.h"
+#include "engine/Input/InputSource.h"
+#include "engine/Physics/BoxCollider.h"
 #include "engine/Render/Camera.h"
 #include "game/UI/UiWorld.h"
 
@@ -179,6 +182,35 @@ TEST_F(MergeFeedbackTest, RisingTextScaleAndColourByValue) {
         world.Step(2.0f);
         ASSERT_EQ(Items(*texts), 0);
     }
+}
+
+TEST_F(MergeFeedbackTest, TheTesterCountsPressesOnCollidersAndForgetsAfterTwoSeconds) {
+    GameObject& target = scene().CreateGameObject("Target");
+    target.transform().SetPosition(ahead);
+    target.AddComponent<BoxCollider>();
+    auto& tester = scene().CreateGameObject("Tester").AddComponent<ComboEffectTester>();
+    tester.m_ComboPanel = combos;
+    tester.m_RisingTextPanel = texts;
+    auto press = [&](float x, float y) {
+        InputSource::PointerDown(x, y);
+        world.StepFrames(1);
+        InputSource::PointerUp(x, y);
+        world.StepFrames(1);
+    };
+    press(20, 20);  // nothing there
+    EXPECT_EQ(Items(*combos), 0);
+    EXPECT_EQ(tester.m_ComboCounter, 1);
+    press(540, 1200);
+    ASSERT_EQ(Items(*combos), 1);
+    EXPECT_EQ(Item<ComboUI>(*combos)->m_ComboText->text, "1");
+    EXPECT_EQ(Item<RisingTextUI>(*texts)->m_Text->text, "+10");
+    world.Step(1.0f);
+    press(540, 1200);
+    EXPECT_EQ(tester.m_ComboCounter, 3) << "the second press restarted the cooldown";
+    world.Step(1.5f);
+    EXPECT_EQ(tester.m_ComboCounter, 3);
+    world.Step(0.6f);
+    EXPECT_EQ(tester.m_ComboCounter, 0);
 }
 
 }  // namespace
