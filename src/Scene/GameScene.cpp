@@ -37,6 +37,7 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool 
     c->cards = LoadCardsContent(dir + "/cards.json", c->lines);
     c->ui = LoadUIContent(dir + "/ui.json");
     c->library = LoadMergeLibraryContent(dir + "/merge_library.json");
+    c->effects = LoadEffectsContent(dir + "/effects.json");
 
     // Synthesising the music takes a while; tests build many scenes from the same table.
     static std::map<std::pair<std::string, bool>, std::vector<Quillmoor::Core::AudioClipData>> s_SoundCache;
@@ -76,6 +77,8 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     audioGo.AddComponent<Quillmoor::Core::AudioManager>().m_AudioClips = content.sounds;
 
     out.ui = BuildUIScene(scene, content.ui);
+    // Merges spray material pieces to the bar (and coins) from a pool.
+    BuildEffects(scene, content.effects, content.lines, out.ui);
     // The merge library hangs on the screen canvas and is reached through the UI hub; its open
     // button shows while the board is in play.
     if (out.ui.canvas && out.ui.uiManager)

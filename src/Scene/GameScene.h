@@ -8,6 +8,7 @@
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Level/ProgressionSO.h"
 #include "Scene/CardTemplates.h"
+#include "Scene/EffectsScene.h"
 #include "Scene/LevelTemplate.h"
 #include "Scene/MergeLibraryScene.h"
 #include "Scene/UIScene.h"
@@ -27,6 +28,7 @@ struct GameContent {
     CardsContent cards;
     UIContent ui;
     MergeLibraryContent library;
+    EffectsContent effects;
     std::vector<Quillmoor::Core::AudioClipData> sounds;
     Quillmoor::Core::LevelContainer levels;
 

@@ -29,6 +29,7 @@
 #include "Game/Tutorial/CharacterCanvas.h"
 #include "Game/Tutorial/MainCharacter.h"
 #include "VFX/ConfettiController.h"
+#include "VFX/FloatingMoney3D.h"
 
 using Quillmoor::Core::AudioManager;
 using Quillmoor::Core::HapticManager;
@@ -289,8 +290,8 @@ void BrickwiseGameManager::BlockMerged(GridBlock* _NewBlock, GridCell* _GridCell
     if (combo > 1 && ui) ui->ShowComboEffect(where, combo, coins, combo);
     const int score = MergeScore(combo, _NewBlock->m_MergeLevel, n);
     if (ui) ui->ShowScoreEffect(score, where, 0.5f);
-    // The material spray (FloatingMoney3D.CreateFloatingMaterialsCall) starts here once the
-    // floating-materials effect exists.
+    if (FloatingMoney3D* fx = FloatingMoney3D::Instance())
+        fx->CreateFloatingMaterialsCall(where + Engine::Vector3(0, 1, 0), _NewBlock->m_Type, _NewBlock->m_MergeLevel, 0.0f);
     if (_NewBlock->m_MergeLevel == m_EvolutionLinesSO->GetMaxLevelInMergeLine(_NewBlock->m_Type))
         RemoveFinalBlock(_NewBlock, _GridCell);
     m_GameData.materialScore += score;
@@ -306,12 +307,15 @@ void BrickwiseGameManager::RemoveFinalBlock(GridBlock* block, GridCell* cell) {
     // A completed line leaves the board at once, so its cell is free for the next drop.
     if (cell && cell->m_Block.Get() == block) cell->SetBlockOnCell(nullptr);
     Engine::Tweens::Kill(&block->transform());
-    Engine::Ref<Engine::GameObject> go(block->gameObject());
-    Engine::Tweens::Scale(block->transform(), 0.0f, 0.5f).SetEase(Engine::Ease::InBack).OnComplete([go] {
+    Engine::Ref<GridBlock> ref(block);
+    const BlockType type = block->m_Type;
+    const int level = block->m_MergeLevel;
+    Engine::Tweens::Scale(block->transform(), 0.0f, 0.5f).SetEase(Engine::Ease::InBack).OnComplete([ref, type, level] {
         AudioManager::PlayOneShot("FinalBlock");
-        // The burst of five material pieces (CreateFloatingMaterialsCallBurst) starts here once
-        // the floating-materials effect exists.
-        if (go) Engine::Destroy(go.Get());
+        if (!ref) return;
+        if (FloatingMoney3D* fx = FloatingMoney3D::Instance())
+            fx->CreateFloatingMaterialsCallBurst(ref->transform().position() + Engine::Vector3(0, 1, 0), type, level, 0.25f);
+        Engine::Destroy(&ref->gameObject());
     });
 }
 
