@@ -105,7 +105,7 @@ void main() {
     float metal = vSurface.y;
     vec3 v = normalize(uEye - vWorld);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(4.0, 48.0, gloss)) * gloss * mix(0.15, 0.6, metal) * step(0.0, ndl);
+    float specular = pow(max(dot(n, h), 0.0), mix(4.0, 48.0, gloss)) * gloss * mix(0.15, 0.6, metal) * step(0.0, ndl);
     vec3 specColor = mix(vec3(1.0), base.rgb, metal * 0.5) * uLightColor;
     // Shiny surfaces mirror a bright sky above and the darker ground below: what makes metal
     // read as metal on flat low-poly faces that rarely catch the sun's highlight.
@@ -114,7 +114,7 @@ void main() {
     float mirror = gloss * mix(0.06, 0.85, metal);
     vec3 lit = base.rgb * (uAmbient * hemi + uLightColor * diffuse) * (1.0 - 0.45 * metal);
     lit = mix(lit, env * mix(vec3(1.0), base.rgb, 0.5 * metal), mirror);
-    fragColor = vec4(SoftClip(lit + specColor * spec + vEmission), base.a);
+    fragColor = vec4(SoftClip(lit + specColor * specular + vEmission), base.a);
 }
 )";
 

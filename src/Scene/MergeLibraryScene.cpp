@@ -47,24 +47,6 @@ const ValueRule kValueRules[] = {{"m_ActivateDuration", 0.01f, 5.0f},  {"content
                                  {"columnFitHeight", 0.0f, 5000.0f},   {"m_SelectPositionYDiff", 0.0f, 500.0f},
                                  {"m_Duration", 0.01f, 5.0f}};
 
-Element ReadElement(const JsonReader& r) {
-    Element e;
-    e.anchor = r.Has("anchor") ? r.Vec2("anchor") : Vector2{0.5f, 0.5f};
-    e.pivot = r.Has("pivot") ? r.Vec2("pivot") : Vector2{0.5f, 0.5f};
-    for (const Vector2& v : {e.anchor, e.pivot})
-        if (v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f) r.Fail("anchor and pivot components must lie in 0..1");
-    e.position = r.Vec2("position");
-    e.size = r.Vec2("size");
-    if (e.size.x < 0.0f || e.size.y < 0.0f) r.Fail("'size' must not be negative");
-    e.rotation = r.Float("rotation", 0.0f);
-    e.color = r.Colour("color", Color::White());
-    e.cornerRadius = r.Float("cornerRadius", 0.0f);
-    if (e.cornerRadius < 0.0f) r.Fail("'cornerRadius' must not be negative");
-    e.text = r.String("text", "");
-    e.fontSize = r.Int("fontSize", 40);
-    if (e.fontSize <= 0 || e.fontSize > 400) r.Fail("'fontSize' must lie in 1..400");
-    return e;
-}
 
 // Creates the library's elements from their descriptions; works inside templates too.
 class Parts {
@@ -242,7 +224,7 @@ MergeLibraryContent LoadMergeLibraryContent(const std::string& path) {
         if (!known.contains(name)) elements.Fail("unknown element '" + name + "'");
     for (const char* name : kElementNames) {
         if (!elements.Has(name)) elements.Fail(std::string("missing element '") + name + "'");
-        c.elements[name] = ReadElement(elements.Child(name));
+        c.elements[name] = ReadUIElement(elements.Child(name));
     }
     return c;
 }

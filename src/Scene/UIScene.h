@@ -35,6 +35,8 @@ class TownScenePanel;
 
 // The screen as authored in data/ui.json: placements, colours and texts of every element, the
 // widgets' timings, the character's look and the confetti.
+class JsonReader;
+
 struct UIContent {
     // One element of the screen: its rectangle in its parent, its look and its text.
     struct Element {
@@ -102,6 +104,9 @@ struct UIContent {
 // one), with a position and a size; colours in 0..1; positive font sizes and timings. Throws
 // ContentError naming the file, the entry and the rule.
 UIContent LoadUIContent(const std::string& path);
+// One element's placement and look as the UI data files write it (anchor, pivot, position, size,
+// rotation, colour, corner radius, text, font size), checked; other screens' files use it too.
+UIContent::Element ReadUIElement(const JsonReader& r);
 
 // What the rest of the scene wires to after BuildUIScene.
 struct UISceneObjects {
