@@ -25,10 +25,6 @@ bool Contains(const std::vector<T>& v, const T& x) {
 }
 }  // namespace
 
-void GridManager::OnDestroy() {
-    // Sequences of this grid die with it; nothing else holds on to its cells.
-}
-
 // ---- model ------------------------------------------------------------------------------------
 
 void GridManager::Initialize() {

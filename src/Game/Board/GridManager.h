@@ -97,8 +97,6 @@ public:
     };
     NeighbourList Neighbours(const Index& i) const;
 
-    void OnDestroy() override;
-
 private:
     void Merge(GridBlock* block, Index cell, bool _IsInitialInsert, int combo);
     void BlocksMergedSequence(GridBlock* emergedBlock, Index cell, std::vector<GridBlock*> mergeBlocks,

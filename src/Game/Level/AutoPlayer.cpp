@@ -47,7 +47,6 @@ bool AutoPlayer::ChooseMove(Card*& bestCard, Vector3& bestCentre, bool& bestTurn
         const std::vector<GridBlock*> blocks = card->GetGridBlocks();
         if (blocks.empty()) continue;
         const Vector3 centre = card->transform().position();
-        const Vector3 first = blocks[0]->transform().position() - centre;
         // Each block's place relative to the card's centre, as the card is turned now and after a
         // quarter turn (+90 degrees about Y takes (x, z) to (z, -x)).
         for (int turn = 0; turn < (blocks.size() > 1 ? 2 : 1); ++turn) {
@@ -80,7 +79,6 @@ bool AutoPlayer::ChooseMove(Card*& bestCard, Vector3& bestCentre, bool& bestTurn
                     }
                 }
         }
-        (void)first;
     }
     return found;
 }
