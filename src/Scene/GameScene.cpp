@@ -18,6 +18,7 @@
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Town/CameraController.h"
+#include "Game/Tutorial/TutorialManager.h"
 #include "VFX/ConfettiController.h"
 #include "Scene/BlockTemplates.h"
 #include "Scene/ContentError.h"
@@ -38,6 +39,7 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool 
     c->ui = LoadUIContent(dir + "/ui.json");
     c->library = LoadMergeLibraryContent(dir + "/merge_library.json");
     c->effects = LoadEffectsContent(dir + "/effects.json");
+    c->tutorial = LoadTutorialContent(dir + "/tutorial.json");
 
     // Synthesising the music takes a while; tests build many scenes from the same table.
     static std::map<std::pair<std::string, bool>, std::vector<Quillmoor::Core::AudioClipData>> s_SoundCache;
@@ -85,6 +87,10 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
         out.ui.uiManager->m_MergeLibraryPanel =
             &BuildMergeLibrary(scene, out.ui.canvas->transform(), content.lines, content.library);
 
+    // The pointing hand draws over every panel, so it is built last on the canvas.
+    Engine::Ref<TutorialManager> tutorialRef;
+    if (out.ui.canvas) tutorialRef = &BuildTutorialPointer(scene, out.ui.canvas->transform(), content.tutorial);
+
     content.levels.m_Levels.clear();
     Quillmoor::Core::GameLevel level;
     level.m_LevelTemplate = MakeLevelPrefab(content.level, &content.lines, &content.progression);
@@ -117,6 +123,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
         game->m_ProgressionSO = &c->progression;
         game->m_CameraController = cameraRef;
         game->m_ConfettiController = confetti;
+        game->m_TutorialManager = tutorialRef;
     }});
     out.game = game;
     return out;

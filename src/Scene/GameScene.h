@@ -10,6 +10,7 @@
 #include "Scene/CardTemplates.h"
 #include "Scene/EffectsScene.h"
 #include "Scene/LevelTemplate.h"
+#include "Scene/TutorialScene.h"
 #include "Scene/MergeLibraryScene.h"
 #include "Scene/UIScene.h"
 
@@ -29,6 +30,7 @@ struct GameContent {
     UIContent ui;
     MergeLibraryContent library;
     EffectsContent effects;
+    TutorialContent tutorial;
     std::vector<Quillmoor::Core::AudioClipData> sounds;
     Quillmoor::Core::LevelContainer levels;
 

@@ -28,6 +28,7 @@
 #include "Game/Town/CameraController.h"
 #include "Game/Tutorial/CharacterCanvas.h"
 #include "Game/Tutorial/MainCharacter.h"
+#include "Game/Tutorial/TutorialManager.h"
 #include "VFX/ConfettiController.h"
 #include "VFX/FloatingMoney3D.h"
 
@@ -491,6 +492,18 @@ void BrickwiseGameManager::Level1OnboardingTutorialStep() {
     if (m_GameData.progressionLevel != 0 || m_GameData.tutorialStep > 8 || m_TutorialPassed) return;
     MainCharacter* character = m_MainCharacter();
     UIManager* ui = m_UIManager.Get();
+    TutorialManager* pointer = m_TutorialManager.Get();
+    // The pointing hand shows a drag from the hand's first card to a free cell, over and over.
+    auto showDrag = [&] {
+        CardsManager* cards = m_Cards();
+        GridManager* grid = m_Grid.Get();
+        if (pointer && cards && grid)
+            pointer->HandDrag(cards->GetInitialCardPosition(), grid->GetAvailableGridPosition(), SpaceType::World, 0.0f,
+                              1.0f, 0.25f, 0.25f, true, 0.15f);
+    };
+    auto stopPointers = [&] {
+        if (pointer) pointer->StopAll();
+    };
     // Closing the bubble pops the level-start bubble out at once.
     auto closeBubble = [&] {
         if (CharacterCanvas* canvas = character ? character->m_CharacterCanvas.Get() : nullptr)
@@ -498,8 +511,8 @@ void BrickwiseGameManager::Level1OnboardingTutorialStep() {
     };
     auto complete = [&] {
         closeBubble();
-        // Pointers stop and the "Onboarding_Completed" analytics step goes out here once the
-        // tutorial pointer and the event reporter exist.
+        stopPointers();
+        // The "Onboarding_Completed" analytics step goes out here once the event reporter exists.
         if (ui) {
             ui->ActivateLibrary(true);
             ui->ActivateTownButton(true);
@@ -509,12 +522,12 @@ void BrickwiseGameManager::Level1OnboardingTutorialStep() {
     switch (s) {
         case 0:
             if (character) character->ActivateTutorialDialog(true, "Merge 3 woods to make logs!", 0.5f);
-            // The pointing hand shows the first drag here once the tutorial pointer exists.
+            showDrag();
             s = 1;
             break;
         case 1:
         case 2:
-            // The pointing hand repeats the drag demonstration once the tutorial pointer exists.
+            showDrag();
             s += 1;
             break;
         case 3:
@@ -522,18 +535,21 @@ void BrickwiseGameManager::Level1OnboardingTutorialStep() {
             s = 4;
             break;
         case 4:
+            stopPointers();
             closeBubble();
             if (character) character->ActivateTutorialDialog(true, "Continue merging! Make new materials!", 0.5f);
             s = 5;
             break;
         case 5:
             closeBubble();
+            stopPointers();
             s = 7;
             break;
         case 7:
+            stopPointers();
             closeBubble();
             if (character) character->ActivateTutorialDialog(true, "Fill up the material bar to build a house!", 0.5f);
-            // The arrow at the material bar shows here once the tutorial pointer exists.
+            if (pointer) pointer->ShowArrow();
             s = 8;
             break;
         case 8:

@@ -19,6 +19,7 @@ class GridCell;
 class GridManager;
 class MainCharacter;
 class ProgressionSO;
+class TutorialManager;
 namespace Quillmoor::Core {
 class ConfettiController;
 }
@@ -35,6 +36,7 @@ public:
     int m_Level1TutorialStep = 0;
     EvolutionLinesSO* m_EvolutionLinesSO = nullptr;  // the run's one instance; outlives the scene
     Engine::Ref<CameraController> m_CameraController;
+    Engine::Ref<TutorialManager> m_TutorialManager;
     ProgressionSO* m_ProgressionSO = nullptr;        // likewise
     Engine::Ref<Engine::Component> m_ConfettiController;
     Engine::Ref<GridManager> m_Grid;
