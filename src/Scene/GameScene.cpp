@@ -40,6 +40,7 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool 
     c->library = LoadMergeLibraryContent(dir + "/merge_library.json");
     c->effects = LoadEffectsContent(dir + "/effects.json");
     c->tutorial = LoadTutorialContent(dir + "/tutorial.json");
+    c->overlays = LoadOverlayContent(dir + "/overlays.json");
 
     // Synthesising the music takes a while; tests build many scenes from the same table.
     static std::map<std::pair<std::string, bool>, std::vector<Quillmoor::Core::AudioClipData>> s_SoundCache;
@@ -90,6 +91,8 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     // The pointing hand draws over every panel, so it is built last on the canvas.
     Engine::Ref<TutorialManager> tutorialRef;
     if (out.ui.canvas) tutorialRef = &BuildTutorialPointer(scene, out.ui.canvas->transform(), content.tutorial);
+    // The loading screen draws over every canvas; toasts over every panel of the screen canvas.
+    if (out.ui.canvas) out.overlays = BuildOverlays(scene, out.ui.canvas->transform(), content.overlays);
 
     content.levels.m_Levels.clear();
     Quillmoor::Core::GameLevel level;

@@ -10,6 +10,7 @@
 #include "Scene/CardTemplates.h"
 #include "Scene/EffectsScene.h"
 #include "Scene/LevelTemplate.h"
+#include "Scene/OverlayScene.h"
 #include "Scene/TutorialScene.h"
 #include "Scene/MergeLibraryScene.h"
 #include "Scene/UIScene.h"
@@ -31,6 +32,7 @@ struct GameContent {
     MergeLibraryContent library;
     EffectsContent effects;
     TutorialContent tutorial;
+    OverlayContent overlays;
     std::vector<Quillmoor::Core::AudioClipData> sounds;
     Quillmoor::Core::LevelContainer levels;
 
@@ -45,6 +47,7 @@ struct GameSceneObjects {
     Engine::Camera* camera = nullptr;
     CardsScene cards;
     UISceneObjects ui;
+    OverlaySceneObjects overlays;
 };
 
 // Builds the whole game scene into `scene`: camera and light, audio, the UI, the hand and its
