@@ -206,8 +206,7 @@ MergeLibraryContent LoadMergeLibraryContent(const std::string& path) {
     const JsonReader style = root.Child("style");
     c.textColor = style.Colour("textColor");
     c.outlineColor = style.Colour("outlineColor");
-    c.outlineWidth = style.Float("outlineWidth");
-    if (c.outlineWidth < 0.0f || c.outlineWidth > 20.0f) style.Fail("'outlineWidth' must lie in 0..20");
+    c.outlineWidth = ReadOutlineWidth(style);
 
     const JsonReader values = root.Child("values");
     for (const ValueRule& rule : kValueRules) {

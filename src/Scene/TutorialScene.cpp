@@ -82,8 +82,7 @@ TutorialContent LoadTutorialContent(const std::string& path) {
     const JsonReader style = root.Child("style");
     c.textColor = style.Colour("textColor");
     c.outlineColor = style.Colour("outlineColor");
-    c.outlineWidth = style.Float("outlineWidth");
-    if (!(c.outlineWidth >= 0.0f && c.outlineWidth <= 20.0f)) style.Fail("'outlineWidth' must lie in 0..20");
+    c.outlineWidth = ReadOutlineWidth(style);
 
     const JsonReader values = root.Child("values");
     c.handUpScale = Scale(values, "m_HandUpScale");

@@ -141,8 +141,7 @@ UIContent LoadUIContent(const std::string& path) {
     c.textColor = style.Colour("textColor");
     c.outlineColor = style.Colour("outlineColor");
     c.bubbleTextColor = style.Colour("bubbleTextColor");
-    c.outlineWidth = style.Float("outlineWidth");
-    if (c.outlineWidth < 0.0f || c.outlineWidth > 20.0f) style.Fail("'outlineWidth' must lie in 0..20");
+    c.outlineWidth = ReadOutlineWidth(style);
 
     c.leverActiveColor = style.Colour("m_ActiveColor");
     c.leverDeActiveColor = style.Colour("m_DeActiveColor");
@@ -806,4 +805,10 @@ UIContent::Element ReadUIElement(const JsonReader& r) {
     e.fontSize = r.Int("fontSize", 40);
     if (e.fontSize <= 0 || e.fontSize > 400) r.Fail("'fontSize' must lie in 1..400");
     return e;
+}
+
+float ReadOutlineWidth(const JsonReader& style) {
+    const float w = style.Float("outlineWidth");
+    if (!(w >= 0.0f && w <= 20.0f)) style.Fail("'outlineWidth' must lie in 0..20");
+    return w;
 }

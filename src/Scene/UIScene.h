@@ -107,6 +107,8 @@ UIContent LoadUIContent(const std::string& path);
 // One element's placement and look as the UI data files write it (anchor, pivot, position, size,
 // rotation, colour, corner radius, text, font size), checked; other screens' files use it too.
 UIContent::Element ReadUIElement(const JsonReader& r);
+// A style block's text outline width, checked to lie in 0..20.
+float ReadOutlineWidth(const JsonReader& style);
 
 // What the rest of the scene wires to after BuildUIScene.
 struct UISceneObjects {
