@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Scene.h"
-#include "engine/Platform/Application.h"
-
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Scene/GameScene.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Platform/Application.h"
 
 namespace {
 // Authored content lives as long as the program: the scene's templates point into it.

@@ -113,7 +113,8 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
             o.autoplay = true;
         } else if (a == "--levels") {
             unsigned long long n = 0;
-            if (!value(v) || !ParseWhole(v, 1000000ull, n) || n == 0) return Fail("--levels needs a whole number, at least 1");
+            if (!value(v) || !ParseWhole(v, 1000000ull, n) || n == 0)
+                return Fail("--levels needs a whole number, at least 1");
             o.levels = static_cast<long long>(n);
         } else if (a == "--seed") {
             unsigned long long n = 0;
@@ -350,9 +351,12 @@ int RunWindow(const Options& o) {
 int main(int argc, char** argv) {
     Options options;
     switch (ParseOptions(argc, argv, options)) {
-        case Parsed::ExitOk: return 0;
-        case Parsed::BadUsage: return 2;
-        case Parsed::Run: break;
+        case Parsed::ExitOk:
+            return 0;
+        case Parsed::BadUsage:
+            return 2;
+        case Parsed::Run:
+            break;
     }
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);

@@ -11,6 +11,9 @@
 #include <new>
 #include <vector>
 
+#include "Game/Level/AutoPlayer.h"
+#include "Game/Level/BrickwiseGameManager.h"
+#include "Scene/GameScene.h"
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
@@ -18,10 +21,6 @@
 #include "engine/Core/World.h"
 #include "engine/Platform/Application.h"
 #include "engine/Time/Time.h"
-
-#include "Game/Level/AutoPlayer.h"
-#include "Game/Level/BrickwiseGameManager.h"
-#include "Scene/GameScene.h"
 
 namespace {
 std::atomic<long long> g_Allocations{0};
@@ -90,10 +89,11 @@ int main() {
     std::sort(sorted.begin(), sorted.end());
     auto at = [&](double q) { return sorted[static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1))]; };
     const double p99 = at(0.99);
-    std::printf("game scene, headless, %d frames after %d warm-up frames; the bot made %d drops, %d levels won, %d fails\n",
-                kFrames, kWarmup, bot.moves, scene.game->gameData().progressionLevel, restarts);
-    std::printf("logic time per frame: min %.3f ms, median %.3f ms, p99 %.3f ms, max %.3f ms\n", sorted.front(), at(0.5),
-                p99, sorted.back());
+    std::printf(
+        "game scene, headless, %d frames after %d warm-up frames; the bot made %d drops, %d levels won, %d fails\n",
+        kFrames, kWarmup, bot.moves, scene.game->gameData().progressionLevel, restarts);
+    std::printf("logic time per frame: min %.3f ms, median %.3f ms, p99 %.3f ms, max %.3f ms\n", sorted.front(),
+                at(0.5), p99, sorted.back());
     std::printf("heap allocations: %.2f per frame overall; %.2f per frame in the %lld frames that created no object\n",
                 static_cast<double>(totalAllocs) / kFrames,
                 quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0.0, quietFrames);

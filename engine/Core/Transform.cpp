@@ -11,9 +11,7 @@ Vector3 Transform::position() const {
     return m_Parent->TransformPoint(m_LocalPosition);
 }
 
-void Transform::SetPosition(const Vector3& p) {
-    m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p;
-}
+void Transform::SetPosition(const Vector3& p) { m_LocalPosition = m_Parent ? m_Parent->InverseTransformPoint(p) : p; }
 
 Quaternion Transform::rotation() const {
     if (!m_Parent) return m_LocalRotation;

@@ -51,9 +51,7 @@ void World::Frame(float dt) {
     if (onRender) onRender();
 }
 
-void World::Step(float seconds) {
-    StepFrames(static_cast<int>(std::lround(seconds / Time::kFixedFrame)));
-}
+void World::Step(float seconds) { StepFrames(static_cast<int>(std::lround(seconds / Time::kFixedFrame))); }
 
 void World::StepFrames(int frames) {
     for (int i = 0; i < frames; ++i) Frame(Time::kFixedFrame);

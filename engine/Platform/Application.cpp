@@ -194,8 +194,7 @@ std::string Application::deviceUniqueIdentifier() {
     std::string error;
     switch (AtomicFile::Read(path, text, &error)) {
         case AtomicFile::ReadResult::Ok: {
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-                text.pop_back();
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
             if (IsUuid(text)) {
                 g_DeviceId = text;
                 return g_DeviceId;
@@ -244,7 +243,8 @@ bool Application::IsOpenableURL(std::string_view url) {
 
 bool Application::OpenURL(std::string_view url) {
     if (!IsOpenableURL(url)) {
-        Debug::LogWarning("Application: refused to open \"" + Printable(url) + "\": only http and https addresses are opened");
+        Debug::LogWarning("Application: refused to open \"" + Printable(url) +
+                          "\": only http and https addresses are opened");
         return false;
     }
     const std::string address(url);

@@ -22,7 +22,9 @@ EventLog::~EventLog() {
     if (m_File) std::fclose(m_File);
 }
 
-std::string EventLog::DefaultFilePath() { return (fs::path(Application::persistentDataPath()) / "events.jsonl").string(); }
+std::string EventLog::DefaultFilePath() {
+    return (fs::path(Application::persistentDataPath()) / "events.jsonl").string();
+}
 
 void EventLog::AddSecret(std::string_view secret) {
     if (secret.size() < 6) return;
@@ -66,7 +68,8 @@ bool EventLog::Append(std::string_view service, std::string_view event, const js
     constexpr auto kReplace = json::error_handler_t::replace;
     // Millisecond precision keeps float noise (0.10000000149) out of the file.
     const double time = std::round(static_cast<double>(Time::time) * 1000.0) / 1000.0;
-    const json fieldObject = fields.is_object() ? fields : (fields.is_null() ? json::object() : json{{"value", fields}});
+    const json fieldObject =
+        fields.is_object() ? fields : (fields.is_null() ? json::object() : json{{"value", fields}});
 
     // Built by hand so the keys keep this order in the file.
     std::string line = "{\"seq\":" + std::to_string(m_Seq + 1);

@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdio>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace Engine {
 
@@ -45,7 +44,7 @@ private:
     std::string m_Path;
     std::FILE* m_File = nullptr;
     bool m_Echo = false;
-    bool m_Opened = false;          // Open was tried (it is tried once)
+    bool m_Opened = false;  // Open was tried (it is tried once)
     bool m_FailureReported = false;
     long long m_Seq = 0;
     std::vector<std::string> m_Secrets;

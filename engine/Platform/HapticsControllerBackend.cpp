@@ -30,15 +30,24 @@ HapticsControllerBackend::Rumble HapticsControllerBackend::RumbleFor(HapticPrese
     // Impacts are short; Rigid is sharp (high-frequency motor), Soft is dull (low-frequency motor);
     // the notification patterns last longer so that they read as messages rather than taps.
     switch (preset) {
-        case HapticPreset::Selection: return {0x0000, 0x2800, 20};
-        case HapticPreset::LightImpact: return {0x2000, 0x4000, 30};
-        case HapticPreset::MediumImpact: return {0x5000, 0x7000, 45};
-        case HapticPreset::HeavyImpact: return {0xA000, 0xC000, 60};
-        case HapticPreset::RigidImpact: return {0x3000, 0xFFFF, 25};
-        case HapticPreset::SoftImpact: return {0x6000, 0x2000, 50};
-        case HapticPreset::Success: return {0x4000, 0x8000, 120};
-        case HapticPreset::Warning: return {0x8000, 0x8000, 160};
-        case HapticPreset::Failure: return {0xC000, 0xA000, 250};
+        case HapticPreset::Selection:
+            return {0x0000, 0x2800, 20};
+        case HapticPreset::LightImpact:
+            return {0x2000, 0x4000, 30};
+        case HapticPreset::MediumImpact:
+            return {0x5000, 0x7000, 45};
+        case HapticPreset::HeavyImpact:
+            return {0xA000, 0xC000, 60};
+        case HapticPreset::RigidImpact:
+            return {0x3000, 0xFFFF, 25};
+        case HapticPreset::SoftImpact:
+            return {0x6000, 0x2000, 50};
+        case HapticPreset::Success:
+            return {0x4000, 0x8000, 120};
+        case HapticPreset::Warning:
+            return {0x8000, 0x8000, 160};
+        case HapticPreset::Failure:
+            return {0xC000, 0xA000, 250};
     }
     return {};
 }

@@ -16,10 +16,14 @@ constexpr float kTimeSlack = 0.0005f;
 
 const char* FormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::Banner: return "banner";
-        case AdFormat::MRec: return "mrec";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::MRec:
+            return "mrec";
     }
     return "unknown";
 }
@@ -76,25 +80,33 @@ std::map<std::string, LocalAdNetwork::Unit>& LocalAdNetwork::UnitsOf(AdFormat fo
 
 AdCallbacks& LocalAdNetwork::CallbacksOf(AdFormat format) {
     switch (format) {
-        case AdFormat::Interstitial: return interstitial;
-        case AdFormat::Rewarded: return rewarded;
-        case AdFormat::Banner: return banner;
-        case AdFormat::MRec: return mrec;
+        case AdFormat::Interstitial:
+            return interstitial;
+        case AdFormat::Rewarded:
+            return rewarded;
+        case AdFormat::Banner:
+            return banner;
+        case AdFormat::MRec:
+            return mrec;
     }
     return interstitial;
 }
 
 double LocalAdNetwork::RevenueOf(AdFormat format) const {
     switch (format) {
-        case AdFormat::Interstitial: return m_Settings.interstitialRevenue;
-        case AdFormat::Rewarded: return m_Settings.rewardedRevenue;
-        default: return m_Settings.bannerRevenue;
+        case AdFormat::Interstitial:
+            return m_Settings.interstitialRevenue;
+        case AdFormat::Rewarded:
+            return m_Settings.rewardedRevenue;
+        default:
+            return m_Settings.bannerRevenue;
     }
 }
 
 void LocalAdNetwork::Post(std::function<void()> callback) { m_Pending.push_back(std::move(callback)); }
 
-void LocalAdNetwork::Record(std::string_view event, const std::string& adUnitId, AdFormat format, std::string_view detail) {
+void LocalAdNetwork::Record(std::string_view event, const std::string& adUnitId, AdFormat format,
+                            std::string_view detail) {
     if (m_Verbose) Debug::Log("LocalAdNetwork: " + std::string(event) + " " + FormatName(format) + " " + adUnitId);
     if (!m_Log) return;
     nlohmann::json fields = {{"adUnit", adUnitId}, {"format", FormatName(format)}};
@@ -111,8 +123,9 @@ void LocalAdNetwork::StartLoading(Unit& unit, AdFormat format, const std::string
 void LocalAdNetwork::Load(AdFormat format, const std::string& adUnitId) {
     AdCallbacks* callbacks = &CallbacksOf(format);
     if (adUnitId.empty() || !m_Initialized) {
-        const AdError error = adUnitId.empty() ? MakeError(AdErrorCode::InvalidAdUnit, "empty ad unit id")
-                                               : MakeError(AdErrorCode::NotInitialized, "the network is not initialised");
+        const AdError error = adUnitId.empty()
+                                  ? MakeError(AdErrorCode::InvalidAdUnit, "empty ad unit id")
+                                  : MakeError(AdErrorCode::NotInitialized, "the network is not initialised");
         Record("load_failed", adUnitId, format, error.message);
         Post([callbacks, adUnitId, error] {
             if (callbacks->onLoadFailed) callbacks->onLoadFailed(adUnitId, error);
@@ -176,9 +189,10 @@ void LocalAdNetwork::Show(AdFormat format, const std::string& adUnitId, const st
     const auto it = units.find(adUnitId);
     const bool ready = it != units.end() && it->second.state == UnitState::Ready;
     if (m_Showing || !ready) {
-        const AdError error = m_Showing       ? MakeError(AdErrorCode::AlreadyShowing, "another full-screen ad is showing")
-                              : m_Initialized ? MakeError(AdErrorCode::NotReady, "no ad is ready for this ad unit")
-                                              : MakeError(AdErrorCode::NotInitialized, "the network is not initialised");
+        const AdError error = m_Showing ? MakeError(AdErrorCode::AlreadyShowing, "another full-screen ad is showing")
+                              : m_Initialized
+                                  ? MakeError(AdErrorCode::NotReady, "no ad is ready for this ad unit")
+                                  : MakeError(AdErrorCode::NotInitialized, "the network is not initialised");
         const AdInfo info{adUnitId, format, "", placement, 0.0};
         Record("display_failed", adUnitId, format, error.message);
         Post([callbacks, adUnitId, error, info] {
@@ -200,8 +214,9 @@ void LocalAdNetwork::Show(AdFormat format, const std::string& adUnitId, const st
 
 void LocalAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition position) {
     if (adUnitId.empty() || !m_Initialized) {
-        const AdError error = adUnitId.empty() ? MakeError(AdErrorCode::InvalidAdUnit, "empty ad unit id")
-                                               : MakeError(AdErrorCode::NotInitialized, "the network is not initialised");
+        const AdError error = adUnitId.empty()
+                                  ? MakeError(AdErrorCode::InvalidAdUnit, "empty ad unit id")
+                                  : MakeError(AdErrorCode::NotInitialized, "the network is not initialised");
         Record("load_failed", adUnitId, AdFormat::Banner, error.message);
         Post([this, adUnitId, error] {
             if (banner.onLoadFailed) banner.onLoadFailed(adUnitId, error);

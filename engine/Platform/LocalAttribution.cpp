@@ -21,13 +21,20 @@ bool IsLowerAlnum(std::string_view text, std::size_t length) {
 
 const char* LogLevelName(ServiceLogLevel level) {
     switch (level) {
-        case ServiceLogLevel::Verbose: return "verbose";
-        case ServiceLogLevel::Debug: return "debug";
-        case ServiceLogLevel::Info: return "info";
-        case ServiceLogLevel::Warn: return "warn";
-        case ServiceLogLevel::Error: return "error";
-        case ServiceLogLevel::Assert: return "assert";
-        case ServiceLogLevel::Suppress: return "suppress";
+        case ServiceLogLevel::Verbose:
+            return "verbose";
+        case ServiceLogLevel::Debug:
+            return "debug";
+        case ServiceLogLevel::Info:
+            return "info";
+        case ServiceLogLevel::Warn:
+            return "warn";
+        case ServiceLogLevel::Error:
+            return "error";
+        case ServiceLogLevel::Assert:
+            return "assert";
+        case ServiceLogLevel::Suppress:
+            return "suppress";
     }
     return "info";
 }
@@ -74,7 +81,8 @@ void LocalAttribution::Send(std::function<void()> send) {
 
 void LocalAttribution::TrackEvent(std::string_view eventToken) {
     if (!IsEventToken(eventToken)) {
-        Debug::LogWarning("LocalAttribution: an event with a malformed token (not 6 lower-case letters and digits) was dropped");
+        Debug::LogWarning(
+            "LocalAttribution: an event with a malformed token (not 6 lower-case letters and digits) was dropped");
         return;
     }
     const auto it = m_NameOfToken.find(eventToken);

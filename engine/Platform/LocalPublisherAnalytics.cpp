@@ -14,21 +14,36 @@ constexpr const char* kService = "publisher_analytics";
 
 const char* LocalPublisherAnalytics::AdEventName(PublisherAdEvent type) {
     switch (type) {
-        case PublisherAdEvent::InterstitialLoad: return "interstitial_load";
-        case PublisherAdEvent::InterstitialLoadFail: return "interstitial_load_fail";
-        case PublisherAdEvent::InterstitialStart: return "interstitial_start";
-        case PublisherAdEvent::InterstitialShowFail: return "interstitial_show_fail";
-        case PublisherAdEvent::RewardedVideoLoad: return "rewarded_video_load";
-        case PublisherAdEvent::RewardedVideoLoadFail: return "rewarded_video_load_fail";
-        case PublisherAdEvent::RewardedVideoStart: return "rewarded_video_start";
-        case PublisherAdEvent::RewardedVideoShowFail: return "rewarded_video_show_fail";
-        case PublisherAdEvent::RewardedVideoClick: return "rewarded_video_click";
-        case PublisherAdEvent::RewardedVideoEnd: return "rewarded_video_end";
-        case PublisherAdEvent::RewardedVideoCollect: return "rewarded_video_collect";
-        case PublisherAdEvent::BannerLoad: return "banner_load";
-        case PublisherAdEvent::BannerLoadFail: return "banner_load_fail";
-        case PublisherAdEvent::BannerShow: return "banner_show";
-        case PublisherAdEvent::BannerShowFail: return "banner_show_fail";
+        case PublisherAdEvent::InterstitialLoad:
+            return "interstitial_load";
+        case PublisherAdEvent::InterstitialLoadFail:
+            return "interstitial_load_fail";
+        case PublisherAdEvent::InterstitialStart:
+            return "interstitial_start";
+        case PublisherAdEvent::InterstitialShowFail:
+            return "interstitial_show_fail";
+        case PublisherAdEvent::RewardedVideoLoad:
+            return "rewarded_video_load";
+        case PublisherAdEvent::RewardedVideoLoadFail:
+            return "rewarded_video_load_fail";
+        case PublisherAdEvent::RewardedVideoStart:
+            return "rewarded_video_start";
+        case PublisherAdEvent::RewardedVideoShowFail:
+            return "rewarded_video_show_fail";
+        case PublisherAdEvent::RewardedVideoClick:
+            return "rewarded_video_click";
+        case PublisherAdEvent::RewardedVideoEnd:
+            return "rewarded_video_end";
+        case PublisherAdEvent::RewardedVideoCollect:
+            return "rewarded_video_collect";
+        case PublisherAdEvent::BannerLoad:
+            return "banner_load";
+        case PublisherAdEvent::BannerLoadFail:
+            return "banner_load_fail";
+        case PublisherAdEvent::BannerShow:
+            return "banner_show";
+        case PublisherAdEvent::BannerShowFail:
+            return "banner_show_fail";
     }
     return "ad_event";
 }
@@ -61,7 +76,9 @@ void LocalPublisherAnalytics::LevelComplete(const ProgressionEvent& event) { Pro
 void LocalPublisherAnalytics::LevelFail(const ProgressionEvent& event) { Progression("level_fail", event); }
 void LocalPublisherAnalytics::LevelRestart(const ProgressionEvent& event) { Progression("level_restart", event); }
 
-void LocalPublisherAnalytics::LevelAbandoned(int level) { m_Log.Append(kService, "level_abandoned", {{"level", level}}); }
+void LocalPublisherAnalytics::LevelAbandoned(int level) {
+    m_Log.Append(kService, "level_abandoned", {{"level", level}});
+}
 
 void LocalPublisherAnalytics::Mission(std::string_view event, const MissionEvent& values) {
     json fields = {{"isTutorial", values.isTutorial},

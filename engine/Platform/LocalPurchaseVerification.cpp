@@ -11,13 +11,15 @@ namespace Engine {
 void LocalPurchaseVerification::Initialize(const PurchaseVerificationConfig& config) {
     if (m_Initialized) return;
     if (!LocalAttribution::IsAppToken(config.appToken)) {
-        Debug::LogError("LocalPurchaseVerification: not initialised: the app token must be 12 lower-case letters and digits");
+        Debug::LogError(
+            "LocalPurchaseVerification: not initialised: the app token must be 12 lower-case letters and digits");
         return;
     }
     m_Log.AddSecret(config.appToken);
     m_Initialized = true;
-    m_Log.Append("purchase_verification", "initialize",
-                 {{"environment", config.environment == AttributionEnvironment::Production ? "production" : "sandbox"}});
+    m_Log.Append(
+        "purchase_verification", "initialize",
+        {{"environment", config.environment == AttributionEnvironment::Production ? "production" : "sandbox"}});
 }
 
 }  // namespace Engine

@@ -18,8 +18,8 @@ void LocalReviewService::RequestReviewFlow(std::function<void(ReviewTicket)> onS
                                            std::function<void(ReviewError)> onFailure) {
     const bool available = m_Settings.available;
     if (m_Log) m_Log->Append(kService, "request_review_flow");
-    m_Operations.push_back({m_Now + m_Settings.delay, [this, available, onSuccess = std::move(onSuccess),
-                                                       onFailure = std::move(onFailure)] {
+    m_Operations.push_back({m_Now + m_Settings.delay,
+                            [this, available, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
                                 if (!available) {
                                     if (m_Log) m_Log->Append(kService, "request_failed", {{"error", "unavailable"}});
                                     if (onFailure) onFailure(ReviewError::Unavailable);
@@ -35,17 +35,17 @@ void LocalReviewService::RequestReviewFlow(std::function<void(ReviewTicket)> onS
 void LocalReviewService::LaunchReviewFlow(ReviewTicket ticket, std::function<void()> onSuccess,
                                           std::function<void(ReviewError)> onFailure) {
     if (m_Log) m_Log->Append(kService, "launch_review_flow");
-    m_Operations.push_back({m_Now + m_Settings.delay, [this, ticket, onSuccess = std::move(onSuccess),
-                                                       onFailure = std::move(onFailure)] {
-                                if (m_OpenTickets.erase(ticket.id) == 0) {
-                                    if (m_Log) m_Log->Append(kService, "launch_failed", {{"error", "invalid_ticket"}});
-                                    if (onFailure) onFailure(ReviewError::InvalidTicket);
-                                    return;
-                                }
-                                ++m_FlowsShown;
-                                if (m_Log) m_Log->Append(kService, "launch_completed");
-                                if (onSuccess) onSuccess();
-                            }});
+    m_Operations.push_back(
+        {m_Now + m_Settings.delay, [this, ticket, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
+             if (m_OpenTickets.erase(ticket.id) == 0) {
+                 if (m_Log) m_Log->Append(kService, "launch_failed", {{"error", "invalid_ticket"}});
+                 if (onFailure) onFailure(ReviewError::InvalidTicket);
+                 return;
+             }
+             ++m_FlowsShown;
+             if (m_Log) m_Log->Append(kService, "launch_completed");
+             if (onSuccess) onSuccess();
+         }});
 }
 
 void LocalReviewService::Update(float gameTime) {

@@ -18,9 +18,11 @@ struct LocalReviewServiceSettings {
 class LocalReviewService final : public IReviewService {
 public:
     // log (optional) is not owned and must outlive this object.
-    explicit LocalReviewService(LocalReviewServiceSettings settings = LocalReviewServiceSettings(), EventLog* log = nullptr);
+    explicit LocalReviewService(LocalReviewServiceSettings settings = LocalReviewServiceSettings(),
+                                EventLog* log = nullptr);
 
-    void RequestReviewFlow(std::function<void(ReviewTicket)> onSuccess, std::function<void(ReviewError)> onFailure) override;
+    void RequestReviewFlow(std::function<void(ReviewTicket)> onSuccess,
+                           std::function<void(ReviewError)> onFailure) override;
     void LaunchReviewFlow(ReviewTicket ticket, std::function<void()> onSuccess,
                           std::function<void(ReviewError)> onFailure) override;
     void Update(float gameTime) override;

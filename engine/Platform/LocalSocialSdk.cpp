@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kService = "social";
 }
 
-LocalSocialSdk::LocalSocialSdk(EventLog& log, float initDelay) : m_Log(log), m_InitDelay(initDelay), m_Now(Time::time) {}
+LocalSocialSdk::LocalSocialSdk(EventLog& log, float initDelay)
+    : m_Log(log), m_InitDelay(initDelay), m_Now(Time::time) {}
 
 void LocalSocialSdk::Initialize(std::function<void()> onInitialized) {
     if (onInitialized) m_Waiting.push_back(std::move(onInitialized));

@@ -94,7 +94,9 @@ void SaveFile::Save(std::string_view name, double value) {
 
 void SaveFile::Save(std::string_view name, bool value) { (*m_Values)[std::string(name)] = value; }
 void SaveFile::Save(std::string_view name, const std::string& value) { (*m_Values)[std::string(name)] = value; }
-void SaveFile::Save(std::string_view name, std::string_view value) { (*m_Values)[std::string(name)] = std::string(value); }
+void SaveFile::Save(std::string_view name, std::string_view value) {
+    (*m_Values)[std::string(name)] = std::string(value);
+}
 void SaveFile::Save(std::string_view name, const char* value) { Save(name, std::string_view(value ? value : "")); }
 void SaveFile::Save(std::string_view name, const json& value) { (*m_Values)[std::string(name)] = value; }
 

@@ -25,7 +25,9 @@ bool AllOf(std::string_view text, std::size_t length, Pred pred) {
     return true;
 }
 
-bool IsAdUnit(std::string_view t) { return AllOf(t, 16, [](char c) { return IsHex(c, false); }); }
+bool IsAdUnit(std::string_view t) {
+    return AllOf(t, 16, [](char c) { return IsHex(c, false); });
+}
 
 bool IsUuidForm(std::string_view t) {
     if (t.size() != 36) return false;
@@ -48,10 +50,8 @@ const Form kAdUnit{IsAdUnit, "16 lower-case hexadecimal digits"};
 const Form kCrossPromo{[](std::string_view t) { return t == "0" || IsAdUnit(t); },
                        "\"0\" or 16 lower-case hexadecimal digits"};
 const Form kBiddingId{IsUuidForm, "36 characters in the 8-4-4-4-12 hexadecimal form"};
-const Form kAppToken{[](std::string_view t) { return AllOf(t, 12, IsLowerAlnum); },
-                     "12 lower-case letters and digits"};
-const Form kEventToken{[](std::string_view t) { return AllOf(t, 6, IsLowerAlnum); },
-                       "6 lower-case letters and digits"};
+const Form kAppToken{[](std::string_view t) { return AllOf(t, 12, IsLowerAlnum); }, "12 lower-case letters and digits"};
+const Form kEventToken{[](std::string_view t) { return AllOf(t, 6, IsLowerAlnum); }, "6 lower-case letters and digits"};
 
 class Reader {
 public:
@@ -77,7 +77,8 @@ public:
     }
 
     std::string Checked(const json& value, const std::string& path, const Form& form) const {
-        if (!value.is_string()) Fail(path, std::string("expected a string of ") + form.expected + ", found " + value.type_name());
+        if (!value.is_string())
+            Fail(path, std::string("expected a string of ") + form.expected + ", found " + value.type_name());
         const std::string text = value.get<std::string>();
         if (!form.check(text))
             Fail(path, std::string("expected ") + form.expected + ", found a string of " + std::to_string(text.size()) +
@@ -142,11 +143,14 @@ ServiceConfig ServiceConfig::Parse(std::string_view text, std::string_view sourc
     const json& mediation = r.Object(root, "", "mediation");
     config.mediationSdkKey = r.String(mediation, "mediation", "sdkKey", kSdkKey);
     const json& adUnits = r.Object(mediation, "mediation", "adUnits");
-    config.androidAdUnits = ReadAdUnits(r, r.Object(adUnits, "mediation.adUnits", "android"), "mediation.adUnits.android");
+    config.androidAdUnits =
+        ReadAdUnits(r, r.Object(adUnits, "mediation.adUnits", "android"), "mediation.adUnits.android");
     config.iosAdUnits = ReadAdUnits(r, r.Object(adUnits, "mediation.adUnits", "ios"), "mediation.adUnits.ios");
     const json& bidding = r.Object(mediation, "mediation", "biddingNetwork");
-    config.androidBidding = ReadBidding(r, r.Object(bidding, "mediation.biddingNetwork", "android"), "mediation.biddingNetwork.android");
-    config.iosBidding = ReadBidding(r, r.Object(bidding, "mediation.biddingNetwork", "ios"), "mediation.biddingNetwork.ios");
+    config.androidBidding =
+        ReadBidding(r, r.Object(bidding, "mediation.biddingNetwork", "android"), "mediation.biddingNetwork.android");
+    config.iosBidding =
+        ReadBidding(r, r.Object(bidding, "mediation.biddingNetwork", "ios"), "mediation.biddingNetwork.ios");
 
     const json& attribution = r.Object(root, "", "attribution");
     config.attributionAppToken = r.String(attribution, "attribution", "appToken", kAppToken);

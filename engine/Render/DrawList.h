@@ -15,10 +15,10 @@ class Scene;
 
 // One mesh instance as the GPU takes it: placement and surface, 28 floats.
 struct DrawInstance {
-    float model[16];     // local to world, column-major
-    float color[4];      // main colour, straight alpha
-    float emission[4];   // glow added on top (rgb); a is unused
-    float surface[4];    // smoothness, metallic, unused, unused
+    float model[16];    // local to world, column-major
+    float color[4];     // main colour, straight alpha
+    float emission[4];  // glow added on top (rgb); a is unused
+    float surface[4];   // smoothness, metallic, unused, unused
 };
 
 // Consecutive instances drawn by one call: the same mesh, texture and blending.

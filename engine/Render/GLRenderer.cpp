@@ -332,8 +332,8 @@ struct GLRenderer::Impl {
     GLuint atlasTexture = 0;
     std::uint64_t atlasVersion = 0;
     int atlasWidth = 0, atlasHeight = 0;
-    Target frame;    // multisampled, drawn into
-    Target resolved; // single-sampled copy that is read and presented
+    Target frame;     // multisampled, drawn into
+    Target resolved;  // single-sampled copy that is read and presented
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     GlyphAtlas atlas;
@@ -446,7 +446,8 @@ struct GLRenderer::Impl {
         GpuMesh& g = meshes[mesh->id()];
         if (g.vao && g.version == mesh->version()) return &g;
         if (!mesh->IsValid()) {
-            if (g.version != mesh->version()) Debug::LogError("renderer: mesh '" + mesh->name() + "' is malformed; not drawn");
+            if (g.version != mesh->version())
+                Debug::LogError("renderer: mesh '" + mesh->name() + "' is malformed; not drawn");
             g.version = mesh->version();
             return nullptr;
         }
@@ -467,7 +468,8 @@ struct GLRenderer::Impl {
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
                      mesh->indices().data(), GL_STATIC_DRAW);
@@ -547,7 +549,8 @@ struct GLRenderer::Impl {
             for (GLuint i = 0; i < 4; ++i)
                 glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
                                       Offset(base + offsetof(DrawInstance, model) + i * 4 * sizeof(float)));
-            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), Offset(base + offsetof(DrawInstance, color)));
+            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                                  Offset(base + offsetof(DrawInstance, color)));
             glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
                                   Offset(base + offsetof(DrawInstance, emission)));
             glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
@@ -787,8 +790,9 @@ bool GLRenderer::SnapshotTree(std::uint64_t id, const GameObject& root, int size
     view.eye = centre - view.forward * distance;
     const Matrix4x4 viewMatrix =
         Matrix4x4::TRS(Vector3::zero(), Quaternion::Inverse(rot), Vector3::one()) * Matrix4x4::Translate(-view.eye);
-    view.viewProj = Matrix4x4::Perspective(kFov, 1.0f, std::max(distance - radius * 2.0f, 1e-3f), distance + radius * 2.0f) *
-                    viewMatrix;
+    view.viewProj =
+        Matrix4x4::Perspective(kFov, 1.0f, std::max(distance - radius * 2.0f, 1e-3f), distance + radius * 2.0f) *
+        viewMatrix;
     list.Build(view.eye, view.forward);
 
     Lighting light;
@@ -808,8 +812,8 @@ bool GLRenderer::SnapshotTree(std::uint64_t id, const GameObject& root, int size
     glGenFramebuffers(1, &resolveFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-                    ms.Make(size, size, g.samples, true);
+    const bool ok =
+        glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && ms.Make(size, size, g.samples, true);
     if (ok) {
         glViewport(0, 0, size, size);
         // A clear background: only the piece itself shows on the panel behind it.

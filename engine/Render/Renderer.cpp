@@ -72,8 +72,7 @@ void Renderer::ForgetTexture(std::string_view key) {
 }
 
 bool Renderer::RegisterTexture(const std::string& key, const PixelBuffer& image) {
-    if (key.empty() || image.empty() ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    if (key.empty() || image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         Debug::LogError("renderer: texture '" + key + "' refused: empty key or malformed image");
         return false;
     }

@@ -16,10 +16,10 @@ struct Prefab;
 
 // What the last rendered frame cost.
 struct RenderStats {
-    int drawCalls = 0;       // draw calls issued (0 headless)
-    int meshInstances = 0;   // mesh renderers drawn
-    int particles = 0;       // billboard particles drawn
-    int uiQuads = 0;         // UI rectangles and glyphs drawn
+    int drawCalls = 0;         // draw calls issued (0 headless)
+    int meshInstances = 0;     // mesh renderers drawn
+    int particles = 0;         // billboard particles drawn
+    int uiQuads = 0;           // UI rectangles and glyphs drawn
     std::uint64_t frames = 0;  // frames rendered since the renderer was made
 };
 

@@ -150,21 +150,21 @@ TestScene TestScene::Build(Scene& scene, int extraBoxes) {
     canvasGo.AddComponent<Canvas>();
     Transform& canvas = canvasGo.transform();
 
-    t.panel = &UiElement(scene, "Panel", canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -110.0f},
-                         {960.0f, 400.0f});
+    t.panel =
+        &UiElement(scene, "Panel", canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -110.0f}, {960.0f, 400.0f});
     Image& panelImage = t.panel->gameObject().AddComponent<Image>();
     panelImage.color = {0.17f, 0.40f, 0.60f, 0.9f};
     panelImage.cornerRadius = 56.0f;
     t.panel->gameObject().AddComponent<CanvasGroup>();
 
-    RectTransform& iconRt = UiElement(scene, "Icon", t.panel->transform(), {0.0f, 1.0f}, {0.0f, 1.0f},
-                                      {0.0f, 1.0f}, {50.0f, -40.0f}, {190.0f, 190.0f});
+    RectTransform& iconRt = UiElement(scene, "Icon", t.panel->transform(), {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f},
+                                      {50.0f, -40.0f}, {190.0f, 190.0f});
     t.icon = &iconRt.gameObject().AddComponent<Image>();
     t.icon->sprite = Renderer::Current().RequestIcon(kIconKey, BlockTemplate(), 192);
     t.icon->preserveAspect = true;
 
-    RectTransform& titleRt = UiElement(scene, "Title", t.panel->transform(), {0.0f, 1.0f}, {1.0f, 1.0f},
-                                       {0.5f, 1.0f}, {100.0f, -40.0f}, {-240.0f, 190.0f});
+    RectTransform& titleRt = UiElement(scene, "Title", t.panel->transform(), {0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f},
+                                       {100.0f, -40.0f}, {-240.0f, 190.0f});
     t.title = &titleRt.gameObject().AddComponent<Text>();
     t.title->text = "Brickwise";
     t.title->fontSize = 120;
@@ -176,8 +176,8 @@ TestScene TestScene::Build(Scene& scene, int extraBoxes) {
     t.title->shadowColor = {0.05f, 0.1f, 0.2f, 0.45f};
     t.title->shadowOffset = {0.0f, -8.0f};
 
-    t.bar = &UiElement(scene, "Bar", t.panel->transform(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f},
-                       {0.0f, 70.0f}, {820.0f, 64.0f});
+    t.bar = &UiElement(scene, "Bar", t.panel->transform(), {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 70.0f},
+                       {820.0f, 64.0f});
     Image& track = t.bar->gameObject().AddComponent<Image>();
     track.color = {0.08f, 0.17f, 0.30f, 0.6f};
     track.cornerRadius = 32.0f;

@@ -28,17 +28,27 @@ Key KeyFor(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - SDLK_0));
     switch (k) {
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_LEFT: return Key::LeftArrow;
-        case SDLK_RIGHT: return Key::RightArrow;
-        case SDLK_UP: return Key::UpArrow;
-        case SDLK_DOWN: return Key::DownArrow;
-        default: return Key::None;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::LeftArrow;
+        case SDLK_RIGHT:
+            return Key::RightArrow;
+        case SDLK_UP:
+            return Key::UpArrow;
+        case SDLK_DOWN:
+            return Key::DownArrow;
+        default:
+            return Key::None;
     }
 }
 
@@ -77,7 +87,8 @@ bool TryOpen(const WindowSettings& s, SDL_Window*& window, SDL_GLContext& contex
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= s.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+    window =
+        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
     if (!window) {
         error = std::string("window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -179,10 +190,14 @@ WindowEvents Window::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: out.closeRequested = true; break;
+            case SDL_QUIT:
+                out.closeRequested = true;
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: out.closeRequested = true; break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        out.closeRequested = true;
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         out.focusLost = true;
                         // A finger that was down when the game lost the screen is lifted.
@@ -193,13 +208,16 @@ WindowEvents Window::PollEvents() {
                             m_LeftDown = false;
                         }
                         break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.focusGained = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        out.focusGained = true;
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
                         out.resized = true;
                         UpdateScreenSize();
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -224,7 +242,8 @@ WindowEvents Window::PollEvents() {
             case SDL_KEYUP:
                 if (const Key k = KeyFor(e.key.keysym.sym); k != Key::None) InputSource::KeyUp(k);
                 break;
-            default: break;  // touches arrive as mouse events; further fingers are ignored
+            default:
+                break;  // touches arrive as mouse events; further fingers are ignored
         }
     }
     return out;

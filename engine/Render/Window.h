@@ -7,9 +7,9 @@ namespace Engine {
 // How the game window opens.
 struct WindowSettings {
     std::string title = "Brickwise";
-    int width = 540;    // in screen points; the drawable may have more pixels on high-DPI displays
+    int width = 540;  // in screen points; the drawable may have more pixels on high-DPI displays
     int height = 1200;
-    bool visible = true;    // hidden windows still render (screenshots, tests, benchmarks)
+    bool visible = true;  // hidden windows still render (screenshots, tests, benchmarks)
     bool resizable = true;
 };
 

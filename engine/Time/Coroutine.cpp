@@ -143,11 +143,21 @@ void CoroutineScheduler::Tick() {
         if (t->finished || frame <= t->startFrame) continue;
         bool due = false;
         switch (t->wait) {
-            case CoroutineTask::Wait::None: due = false; break;
-            case CoroutineTask::Wait::Frame: due = true; break;
-            case CoroutineTask::Wait::Seconds: due = now + kTimeSlack >= t->resumeTime; break;
-            case CoroutineTask::Wait::Until: due = t->predicate(); break;
-            case CoroutineTask::Wait::While: due = !t->predicate(); break;
+            case CoroutineTask::Wait::None:
+                due = false;
+                break;
+            case CoroutineTask::Wait::Frame:
+                due = true;
+                break;
+            case CoroutineTask::Wait::Seconds:
+                due = now + kTimeSlack >= t->resumeTime;
+                break;
+            case CoroutineTask::Wait::Until:
+                due = t->predicate();
+                break;
+            case CoroutineTask::Wait::While:
+                due = !t->predicate();
+                break;
         }
         if (due) Resume(*t);
     }

@@ -17,8 +17,8 @@ struct CoroutineTask;
 class Coroutine {
 public:
     struct promise_type {
-        CoroutineTask* task = nullptr;            // the started sequence this frame belongs to
-        std::coroutine_handle<> continuation;     // the awaiting caller, for nested sequences
+        CoroutineTask* task = nullptr;         // the started sequence this frame belongs to
+        std::coroutine_handle<> continuation;  // the awaiting caller, for nested sequences
 
         Coroutine get_return_object() { return Coroutine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -92,7 +92,8 @@ public:
 
     bool Valid() const { return m_Surface != nullptr; }
     unsigned char Alpha(int x, int y) const {
-        const auto* row = static_cast<const unsigned char*>(m_Surface->pixels) + static_cast<std::ptrdiff_t>(y) * m_Surface->pitch;
+        const auto* row =
+            static_cast<const unsigned char*>(m_Surface->pixels) + static_cast<std::ptrdiff_t>(y) * m_Surface->pitch;
         Uint32 pixel = 0;
         SDL_memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof(pixel));
         return static_cast<unsigned char>(pixel >> 24);
@@ -252,9 +253,9 @@ Font::~Font() = default;
 std::string Font::FindFontFile(FontStyle style) {
     std::vector<std::filesystem::path> folders;
     if (const char* custom = std::getenv("BRICKWISE_FONT_DIR"); custom && *custom) folders.emplace_back(custom);
-    for (const char* folder : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
-                               "/usr/share/fonts/dejavu-sans-fonts", "/usr/share/fonts/TTF",
-                               "/usr/local/share/fonts/dejavu", "/usr/local/share/fonts"})
+    for (const char* folder :
+         {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/dejavu-sans-fonts",
+          "/usr/share/fonts/TTF", "/usr/local/share/fonts/dejavu", "/usr/local/share/fonts"})
         folders.emplace_back(folder);
 
     std::string searched;

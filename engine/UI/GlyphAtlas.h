@@ -33,10 +33,10 @@ struct GlyphQuad {
 
 // A laid-out text block.
 struct TextLayout {
-    std::vector<GlyphQuad> quads;    // inked glyphs only, in reading order
-    Vector2 size;                    // the block's preferred size (as Font::PreferredSize)
+    std::vector<GlyphQuad> quads;  // inked glyphs only, in reading order
+    Vector2 size;                  // the block's preferred size (as Font::PreferredSize)
     int lineCount = 0;
-    std::uint64_t generation = 0;    // atlas generation the atlas rectangles belong to
+    std::uint64_t generation = 0;  // atlas generation the atlas rectangles belong to
 };
 
 // Glyphs of any face, size and outline rasterised on demand into one single-channel (alpha)

@@ -1,7 +1,6 @@
 #pragma once
-#include "engine/Math/Vector2Int.h"
-
 #include "Game/Board/BlockType.h"
+#include "engine/Math/Vector2Int.h"
 
 // One block of the board snapshot kept in the saved record.
 struct GridData {

@@ -1,9 +1,11 @@
 #include "Scene/BlockTemplates.h"
 
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
+#include "Game/Board/GridBlock.h"
+#include "Game/Board/MergeItem.h"
+#include "Scene/JsonReader.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Scene.h"
@@ -12,10 +14,6 @@
 #include "engine/Render/Mesh.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/ParticleSystem.h"
-
-#include "Game/Board/GridBlock.h"
-#include "Game/Board/MergeItem.h"
-#include "Scene/JsonReader.h"
 
 namespace {
 
@@ -131,8 +129,8 @@ EvolutionLinesSO LoadEvolutionLines(const std::string& path) {
         const auto& levels = l.Array("Line");
         if (levels.empty()) l.Fail("'Line' must hold at least one level");
         for (std::size_t i = 0; i < levels.size(); ++i) {
-            const BlockRecipe recipe =
-                ReadLevel(l.At(levels[i], l.entry() + ".Line[" + std::to_string(i) + "]"), line.Type, static_cast<int>(i));
+            const BlockRecipe recipe = ReadLevel(l.At(levels[i], l.entry() + ".Line[" + std::to_string(i) + "]"),
+                                                 line.Type, static_cast<int>(i));
             line.Line.push_back({recipe.name, [recipe](Engine::GameObject& go) { BuildBlock(go, recipe); }});
         }
         so.Lines.push_back(std::move(line));

@@ -1,10 +1,17 @@
 #include "Scene/CardTemplates.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
+#include "Game/Board/EvolutionLinesSO.h"
+#include "Game/Cards/Card.h"
+#include "Game/Cards/CardGridInputManager.h"
+#include "Game/Cards/CardInput.h"
+#include "Game/Cards/CardsManager.h"
+#include "Game/Cards/CardsPile.h"
+#include "Game/Cards/Chest.h"
+#include "Scene/JsonReader.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Scene.h"
@@ -16,15 +23,6 @@
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"
-
-#include "Game/Board/EvolutionLinesSO.h"
-#include "Game/Cards/Card.h"
-#include "Game/Cards/CardGridInputManager.h"
-#include "Game/Cards/CardInput.h"
-#include "Game/Cards/CardsManager.h"
-#include "Game/Cards/CardsPile.h"
-#include "Game/Cards/Chest.h"
-#include "Scene/JsonReader.h"
 
 using Engine::GameObject;
 using Engine::Vector3;

@@ -2,13 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "Game/Board/BlockData.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Math/AnimationCurve.h"
 #include "engine/Math/Color.h"
 #include "engine/Math/Vector2.h"
 #include "engine/Math/Vector3.h"
-
-#include "Game/Board/BlockData.h"
 
 namespace Engine {
 class GameObject;

@@ -1,16 +1,8 @@
 #include "Scene/EffectsScene.h"
 
 #include <memory>
-#include <set>
-
 #include <nlohmann/json.hpp>
-
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Prefab.h"
-#include "engine/Core/Scene.h"
-#include "engine/Render/Mesh.h"
-#include "engine/Render/MeshRenderer.h"
-#include "engine/Render/ParticleSystem.h"
+#include <set>
 
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Board/MergeItem.h"
@@ -20,6 +12,12 @@
 #include "UI/SoftCurrencyPanel.h"
 #include "VFX/FloatingMoney3D.h"
 #include "VFX/PoolScript.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Prefab.h"
+#include "engine/Core/Scene.h"
+#include "engine/Render/Mesh.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/Render/ParticleSystem.h"
 
 EffectsContent LoadEffectsContent(const std::string& path) {
     const nlohmann::json doc = JsonReader::LoadFile(path);
@@ -136,7 +134,8 @@ EffectsSceneObjects BuildEffects(Engine::Scene& scene, const EffectsContent& con
                                  Engine::Ref<Engine::RectTransform> materialUi,
                                  Engine::Ref<Engine::RectTransform> coinUi) {
     // Shared by every piece the template makes; read once here.
-    auto looks = std::make_shared<const std::vector<FloatingPieceLooks>>(ReadPieceLooks(scene, lines, content.pieceScale));
+    auto looks =
+        std::make_shared<const std::vector<FloatingPieceLooks>>(ReadPieceLooks(scene, lines, content.pieceScale));
 
     std::vector<ParticleTailsData> tails;
     for (const EffectsContent::MaterialTails& m : content.tails) {
@@ -152,47 +151,48 @@ EffectsSceneObjects BuildEffects(Engine::Scene& scene, const EffectsContent& con
 
     EffectsSceneObjects out;
     const EffectsContent* c = &content;
-    Engine::Instantiate(Engine::Prefab{"Effects", [&](Engine::GameObject& root) {
-        Engine::Scene& s = root.scene();
-        Engine::GameObject& poolGo = s.CreateGameObject("PoolScript", &root.transform());
-        PoolScript& pool = poolGo.AddComponent<PoolScript>();
-        for (const ParticleTailsData& d : tails)
-            for (const Engine::Prefab& t : d.m_ParticleTemplate) {
-                PoolScript::SpawnDetails entry;
-                entry.Template = t;
-                entry.Count = c->poolCount;
-                entry.Parent = &poolGo.transform();
-                pool.SpawnDetailsList.push_back(std::move(entry));
-            }
+    Engine::Instantiate(Engine::Prefab{
+        "Effects", [&](Engine::GameObject& root) {
+            Engine::Scene& s = root.scene();
+            Engine::GameObject& poolGo = s.CreateGameObject("PoolScript", &root.transform());
+            PoolScript& pool = poolGo.AddComponent<PoolScript>();
+            for (const ParticleTailsData& d : tails)
+                for (const Engine::Prefab& t : d.m_ParticleTemplate) {
+                    PoolScript::SpawnDetails entry;
+                    entry.Template = t;
+                    entry.Count = c->poolCount;
+                    entry.Parent = &poolGo.transform();
+                    pool.SpawnDetailsList.push_back(std::move(entry));
+                }
 
-        Engine::GameObject& fxGo = s.CreateGameObject("FloatingMoney3D", &root.transform());
-        FloatingMoney3D& fx = fxGo.AddComponent<FloatingMoney3D>();
-        fx.Z = c->Z;
-        fx.materialUi = materialUi;
-        fx.targetUi = coinUi;
-        const Engine::Color coinColor = c->coinColor;
-        const Engine::Vector3 coinSize = c->coinSize;
-        fx.moneyTemplate = {"Coin3D", [coinColor, coinSize](Engine::GameObject& go) {
-                                Engine::GameObject& body = go.scene().CreateGameObject("Body", &go.transform());
-                                body.transform().SetLocalScale(coinSize);
-                                body.transform().SetLocalEulerAngles({90, 0, 0});
-                                body.AddComponent<Engine::MeshRenderer>(Engine::Mesh::Primitive("Cylinder"),
-                                                                        Engine::Material("Coin3D", coinColor));
-                            }};
-        fx.m_FloatingMaterialTemplate = {"FloatingMaterial", [tails, parameters, looks](Engine::GameObject& go) {
-                                             auto& piece = go.AddComponent<FloatingMaterial>();
-                                             piece.m_MaterialsParticalData = tails;
-                                             piece.m_TailParameterByLevel = parameters;
-                                             piece.m_PieceLooks = looks;
-                                             Engine::GameObject& body =
-                                                 go.scene().CreateGameObject("Body", &go.transform());
-                                             piece.m_Body = &body.AddComponent<Engine::MeshRenderer>(
-                                                 Engine::Mesh::Primitive("Box"), Engine::Material("FloatingMaterial"));
-                                             body.transform().SetLocalScale(0.2f);
-                                         }};
-        out.pool = &pool;
-        out.floatingMoney = &fx;
-    }});
+            Engine::GameObject& fxGo = s.CreateGameObject("FloatingMoney3D", &root.transform());
+            FloatingMoney3D& fx = fxGo.AddComponent<FloatingMoney3D>();
+            fx.Z = c->Z;
+            fx.materialUi = materialUi;
+            fx.targetUi = coinUi;
+            const Engine::Color coinColor = c->coinColor;
+            const Engine::Vector3 coinSize = c->coinSize;
+            fx.moneyTemplate = {"Coin3D", [coinColor, coinSize](Engine::GameObject& go) {
+                                    Engine::GameObject& body = go.scene().CreateGameObject("Body", &go.transform());
+                                    body.transform().SetLocalScale(coinSize);
+                                    body.transform().SetLocalEulerAngles({90, 0, 0});
+                                    body.AddComponent<Engine::MeshRenderer>(Engine::Mesh::Primitive("Cylinder"),
+                                                                            Engine::Material("Coin3D", coinColor));
+                                }};
+            fx.m_FloatingMaterialTemplate = {
+                "FloatingMaterial", [tails, parameters, looks](Engine::GameObject& go) {
+                    auto& piece = go.AddComponent<FloatingMaterial>();
+                    piece.m_MaterialsParticalData = tails;
+                    piece.m_TailParameterByLevel = parameters;
+                    piece.m_PieceLooks = looks;
+                    Engine::GameObject& body = go.scene().CreateGameObject("Body", &go.transform());
+                    piece.m_Body = &body.AddComponent<Engine::MeshRenderer>(Engine::Mesh::Primitive("Box"),
+                                                                            Engine::Material("FloatingMaterial"));
+                    body.transform().SetLocalScale(0.2f);
+                }};
+            out.pool = &pool;
+            out.floatingMoney = &fx;
+        }});
     return out;
 }
 
@@ -201,6 +201,7 @@ EffectsSceneObjects BuildEffects(Engine::Scene& scene, const EffectsContent& con
     Engine::Ref<Engine::RectTransform> bar;
     if (const auto* controller = ui.progressionBar.Get()) bar = controller->m_ProgressionBarGroup;
     Engine::Ref<Engine::RectTransform> coins;
-    if (const auto* panel = ui.softCurrencyPanel.Get()) coins = panel->gameObject().GetComponent<Engine::RectTransform>();
+    if (const auto* panel = ui.softCurrencyPanel.Get())
+        coins = panel->gameObject().GetComponent<Engine::RectTransform>();
     return BuildEffects(scene, content, lines, bar, coins);
 }

@@ -2,13 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "Game/Board/BlockType.h"
+#include "VFX/FloatingMaterial.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Color.h"
 #include "engine/Math/Vector3.h"
 #include "engine/UI/RectTransform.h"
-
-#include "Game/Board/BlockType.h"
-#include "VFX/FloatingMaterial.h"
 
 class EvolutionLinesSO;
 class FloatingMoney3D;

@@ -3,13 +3,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "engine/Core/Debug.h"
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Prefab.h"
-#include "engine/Core/Scene.h"
-#include "engine/Render/Camera.h"
-#include "engine/Render/Light.h"
-
 #include "Core/LevelManager.h"
 #include "Core/SaveLoadManager.h"
 #include "Core/SoundTable.h"
@@ -19,10 +12,16 @@
 #include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Town/CameraController.h"
 #include "Game/Tutorial/TutorialManager.h"
-#include "VFX/ConfettiController.h"
 #include "Scene/BlockTemplates.h"
 #include "Scene/ContentError.h"
 #include "Scene/JsonReader.h"
+#include "VFX/ConfettiController.h"
+#include "engine/Core/Debug.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Prefab.h"
+#include "engine/Core/Scene.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Light.h"
 
 std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool renderSounds) {
     auto c = std::make_unique<GameContent>();
@@ -107,27 +106,29 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     Engine::Ref<Engine::Component> confetti(out.ui.confetti.Get());
     Engine::Ref<CameraController> cameraRef(cameraController);
     Engine::Instantiate(Engine::Prefab{"Game", [&, c](Engine::GameObject& root) {
-        Engine::Scene& s = root.scene();
-        *cards = BuildCardsScene(root, c->cards, &c->lines);
-        Engine::GameObject& anchor = s.CreateGameObject("HandAnchor", &root.transform());
-        anchor.transform().SetPosition(c->level.handPosition);
-        PlaceHand(*cards, anchor.transform());
+                                           Engine::Scene& s = root.scene();
+                                           *cards = BuildCardsScene(root, c->cards, &c->lines);
+                                           Engine::GameObject& anchor =
+                                               s.CreateGameObject("HandAnchor", &root.transform());
+                                           anchor.transform().SetPosition(c->level.handPosition);
+                                           PlaceHand(*cards, anchor.transform());
 
-        Engine::GameObject& managers = s.CreateGameObject("Managers", &root.transform());
-        auto& levels = managers.AddComponent<Quillmoor::Core::LevelManager>();
-        levels.m_LevelContainer = &c->levels;
-        auto& saves = managers.AddComponent<Quillmoor::Core::SaveLoadManager>();
-        game = &managers.AddComponent<BrickwiseGameManager>();
-        game->m_LevelManager = &levels;
-        game->m_SaveLoadManager = &saves;
-        game->m_UIManager = ui;
-        game->m_InputManager = cards->input;
-        game->m_EvolutionLinesSO = &c->lines;
-        game->m_ProgressionSO = &c->progression;
-        game->m_CameraController = cameraRef;
-        game->m_ConfettiController = confetti;
-        game->m_TutorialManager = tutorialRef;
-    }});
+                                           Engine::GameObject& managers =
+                                               s.CreateGameObject("Managers", &root.transform());
+                                           auto& levels = managers.AddComponent<Quillmoor::Core::LevelManager>();
+                                           levels.m_LevelContainer = &c->levels;
+                                           auto& saves = managers.AddComponent<Quillmoor::Core::SaveLoadManager>();
+                                           game = &managers.AddComponent<BrickwiseGameManager>();
+                                           game->m_LevelManager = &levels;
+                                           game->m_SaveLoadManager = &saves;
+                                           game->m_UIManager = ui;
+                                           game->m_InputManager = cards->input;
+                                           game->m_EvolutionLinesSO = &c->lines;
+                                           game->m_ProgressionSO = &c->progression;
+                                           game->m_CameraController = cameraRef;
+                                           game->m_ConfettiController = confetti;
+                                           game->m_TutorialManager = tutorialRef;
+                                       }});
     out.game = game;
     return out;
 }

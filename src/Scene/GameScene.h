@@ -10,16 +10,16 @@
 #include "Scene/CardTemplates.h"
 #include "Scene/EffectsScene.h"
 #include "Scene/LevelTemplate.h"
+#include "Scene/MergeLibraryScene.h"
 #include "Scene/OverlayScene.h"
 #include "Scene/TutorialScene.h"
-#include "Scene/MergeLibraryScene.h"
 #include "Scene/UIScene.h"
 
 class BrickwiseGameManager;
 namespace Engine {
 class Camera;
 class Scene;
-}
+}  // namespace Engine
 
 // Everything authored in data/, read and checked once. It outlives the scene built from it:
 // templates and managers point into it.

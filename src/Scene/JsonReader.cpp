@@ -1,9 +1,8 @@
 #include "Scene/JsonReader.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "Scene/ContentError.h"
 

@@ -3,14 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-
 #include <nlohmann/json.hpp>
-
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Scene.h"
-#include "engine/Render/Material.h"
-#include "engine/Render/Mesh.h"
-#include "engine/Render/MeshRenderer.h"
 
 #include "Core/LevelObject.h"
 #include "Game/Board/EvolutionLinesSO.h"
@@ -22,6 +15,11 @@
 #include "Game/Board/PreGridBlocksController.h"
 #include "Scene/ContentError.h"
 #include "Scene/JsonReader.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Render/Material.h"
+#include "engine/Render/Mesh.h"
+#include "engine/Render/MeshRenderer.h"
 
 using Engine::Vector3;
 
@@ -48,10 +46,12 @@ LevelContent LoadLevelContent(const std::string& path, const EvolutionLinesSO& l
         group.locked = g.Bool("m_IsLocked", false);
         if (g.Has("cells")) {
             for (const auto& cell : g.Array("cells")) {
-                if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer())
+                if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() ||
+                    !cell[1].is_number_integer())
                     g.Fail("each cell must be [x, y]");
                 const Engine::Vector2Int i{cell[0].get<int>(), cell[1].get<int>()};
-                if (!inside(i)) g.Fail("cell [" + std::to_string(i.x) + ", " + std::to_string(i.y) + "] lies outside the grid");
+                if (!inside(i))
+                    g.Fail("cell [" + std::to_string(i.x) + ", " + std::to_string(i.y) + "] lies outside the grid");
                 group.cells.push_back(i);
             }
         }
@@ -76,7 +76,8 @@ LevelContent LoadLevelContent(const std::string& path, const EvolutionLinesSO& l
     // Which cells the obstacles will lock: the same strict footprint test the level tool runs.
     auto lockedByObstacle = [&](const Engine::Vector2Int& i) {
         for (const auto& ob : c.obstacles) {
-            const float px = std::nearbyint(ob.position.x * 2.0f) / 2.0f, pz = std::nearbyint(ob.position.z * 2.0f) / 2.0f;
+            const float px = std::nearbyint(ob.position.x * 2.0f) / 2.0f,
+                        pz = std::nearbyint(ob.position.z * 2.0f) / 2.0f;
             if (std::fabs(static_cast<float>(i.x) - px) < ob.cellSize.x / 2.0f &&
                 std::fabs(static_cast<float>(i.y) - pz) < ob.cellSize.y / 2.0f)
                 return true;
@@ -166,10 +167,12 @@ void BuildLevel(Engine::GameObject& root, const LevelContent& c, const Evolution
             GridCell& cell = cellGo.AddComponent<GridCell>();
             cell.m_GridIndex = {x, y};
             cell.m_Default = &Visual(scene, "Default", &cellGo.transform(), tile, defaultLook, tileOffset, tileScale);
-            Engine::GameObject& glow = Visual(scene, "Glow", &cellGo.transform(), tile, glowLook, tileOffset, tileScale);
+            Engine::GameObject& glow =
+                Visual(scene, "Glow", &cellGo.transform(), tile, glowLook, tileOffset, tileScale);
             glow.SetActive(false);
             cell.m_Glow = &glow;
-            Engine::GameObject& locked = Visual(scene, "Locked", &cellGo.transform(), tile, lockedLook, tileOffset, tileScale);
+            Engine::GameObject& locked =
+                Visual(scene, "Locked", &cellGo.transform(), tile, lockedLook, tileOffset, tileScale);
             locked.SetActive(false);
             cell.m_Locked = &locked;
             grid.SetCell({x, y}, &cell);
@@ -212,7 +215,8 @@ void BuildLevel(Engine::GameObject& root, const LevelContent& c, const Evolution
         grid.m_PreGridBlocksControllers.emplace_back(&controller);
         for (const auto& b : l.blocks) {
             const EvolutionLine* line = lines->Find(b.type);
-            Engine::GameObject& block = Engine::Instantiate(line->Line[static_cast<std::size_t>(b.level)], &lgo.transform());
+            Engine::GameObject& block =
+                Engine::Instantiate(line->Line[static_cast<std::size_t>(b.level)], &lgo.transform());
             block.transform().SetPosition({static_cast<float>(b.cell.x), 0, static_cast<float>(b.cell.y)});
         }
     }
@@ -223,8 +227,10 @@ void BuildLevel(Engine::GameObject& root, const LevelContent& c, const Evolution
     Engine::Material frameLook("Frame", c.frameColor);
     const float w = static_cast<float>(c.size.x), h = static_cast<float>(c.size.y), p = c.framePadding, t = 0.12f;
     const Vector3 mid{(w - 1) / 2.0f, -0.03f, (h - 1) / 2.0f};
-    Visual(scene, "Rail", &frame.transform(), tile, frameLook, mid + Vector3{0, 0, h / 2 + p}, {w + 2 * p + t, 0.14f, t});
-    Visual(scene, "Rail", &frame.transform(), tile, frameLook, mid - Vector3{0, 0, h / 2 + p}, {w + 2 * p + t, 0.14f, t});
+    Visual(scene, "Rail", &frame.transform(), tile, frameLook, mid + Vector3{0, 0, h / 2 + p},
+           {w + 2 * p + t, 0.14f, t});
+    Visual(scene, "Rail", &frame.transform(), tile, frameLook, mid - Vector3{0, 0, h / 2 + p},
+           {w + 2 * p + t, 0.14f, t});
     Visual(scene, "Rail", &frame.transform(), tile, frameLook, mid + Vector3{w / 2 + p, 0, 0}, {t, 0.14f, h + 2 * p});
     Visual(scene, "Rail", &frame.transform(), tile, frameLook, mid - Vector3{w / 2 + p, 0, 0}, {t, 0.14f, h + 2 * p});
     frame.SetActive(false);
@@ -233,8 +239,8 @@ void BuildLevel(Engine::GameObject& root, const LevelContent& c, const Evolution
     auto& indication = indicationGo.AddComponent<MergeIndication>();
     Engine::Material markerLook("Marker", c.markerColor);
     markerLook.SetEmission(Engine::Color(0.5f, 0.4f, 0.1f, 1.0f));
-    Engine::GameObject& marker =
-        Visual(scene, "Marker", &indicationGo.transform(), Engine::Mesh::Cylinder(24), markerLook, {0, 0, 0}, {0.35f, 0.02f, 0.35f});
+    Engine::GameObject& marker = Visual(scene, "Marker", &indicationGo.transform(), Engine::Mesh::Cylinder(24),
+                                        markerLook, {0, 0, 0}, {0.35f, 0.02f, 0.35f});
     marker.SetActive(false);
     indication.m_MergeIndication = &marker;
 
@@ -250,7 +256,6 @@ void BuildLevel(Engine::GameObject& root, const LevelContent& c, const Evolution
 
 Engine::Prefab MakeLevelPrefab(const LevelContent& content, const EvolutionLinesSO* lines,
                                const ProgressionSO* progression) {
-    return {"Level", [content, lines, progression](Engine::GameObject& root) {
-                BuildLevel(root, content, lines, progression);
-            }};
+    return {"Level",
+            [content, lines, progression](Engine::GameObject& root) { BuildLevel(root, content, lines, progression); }};
 }

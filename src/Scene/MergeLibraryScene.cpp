@@ -1,9 +1,8 @@
 #include "Scene/MergeLibraryScene.h"
 
 #include <iterator>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Panels/ItemLine.h"
@@ -32,21 +31,19 @@ using Element = MergeLibraryContent::Element;
 
 namespace {
 
-const char* const kElementNames[] = {"openButton",      "backdrop",        "window",          "title",
-                                     "closeButton",     "content",         "pagesParent",     "tabButton",
-                                     "tabSelected",     "tabIcon",         "page",            "column",
-                                     "completenessBar", "completenessFill", "completenessText", "row",
-                                     "rowIcon",         "arrow",           "arrowShaft",      "arrowHead"};
+const char* const kElementNames[] = {
+    "openButton",       "backdrop",    "window",  "title", "closeButton", "content",         "pagesParent",
+    "tabButton",        "tabSelected", "tabIcon", "page",  "column",      "completenessBar", "completenessFill",
+    "completenessText", "row",         "rowIcon", "arrow", "arrowShaft",  "arrowHead"};
 
 struct ValueRule {
     const char* name;
     float min, max;
 };
-const ValueRule kValueRules[] = {{"m_ActivateDuration", 0.01f, 5.0f},  {"contentScale", 0.1f, 4.0f},
-                                 {"iconSize", 16.0f, 1024.0f},         {"rowHeight", 50.0f, 1000.0f},
-                                 {"columnFitHeight", 0.0f, 5000.0f},   {"m_SelectPositionYDiff", 0.0f, 500.0f},
+const ValueRule kValueRules[] = {{"m_ActivateDuration", 0.01f, 5.0f}, {"contentScale", 0.1f, 4.0f},
+                                 {"iconSize", 16.0f, 1024.0f},        {"rowHeight", 50.0f, 1000.0f},
+                                 {"columnFitHeight", 0.0f, 5000.0f},  {"m_SelectPositionYDiff", 0.0f, 500.0f},
                                  {"m_Duration", 0.01f, 5.0f}};
-
 
 // Creates the library's elements from their descriptions; works inside templates too.
 class Parts {
@@ -125,75 +122,76 @@ private:
 // A tab: its button with the material's icon, rising when selected over a highlight, and the
 // page it opens with the column of items and the discovery bar.
 Engine::Prefab PageTemplate(const MergeLibraryContent& content) {
-    return Engine::Prefab{"ItemPage", [&content](GameObject& root) {
-        const Parts p(content);
-        root.AddComponent<Engine::RectTransform>();
-        {
-            auto& rt = *root.GetComponent<Engine::RectTransform>();
-            rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-            rt.SetSizeDelta({0.0f, 0.0f});
-        }
-        auto& page = root.AddComponent<ItemPage>();
-        page.m_RowHeight = content.value("rowHeight");
-        page.m_ColumnFitHeight = content.value("columnFitHeight");
+    return Engine::Prefab{
+        "ItemPage", [&content](GameObject& root) {
+            const Parts p(content);
+            root.AddComponent<Engine::RectTransform>();
+            {
+                auto& rt = *root.GetComponent<Engine::RectTransform>();
+                rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+                rt.SetSizeDelta({0.0f, 0.0f});
+            }
+            auto& page = root.AddComponent<ItemPage>();
+            page.m_RowHeight = content.value("rowHeight");
+            page.m_ColumnFitHeight = content.value("columnFitHeight");
 
-        // The page first, so the tabs draw over its top edge.
-        GameObject& panel = Parts::Rect(&root.transform(), "Page", p.E("page"));
-        Parts::Panel(panel, p.E("page"));
-        GameObject& column = Parts::Rect(&panel.transform(), "Column", p.E("column"));
-        Engine::Image& bar = Parts::Panel(&panel.transform(), "CompletenessBar", p.E("completenessBar"));
-        Engine::Image& fill = Parts::Panel(&bar.transform(), "Fill", p.E("completenessFill"));
-        fill.type = Engine::Image::Type::Filled;
-        fill.fillMethod = Engine::Image::FillMethod::Horizontal;
-        fill.SetFillAmount(0.0f);
-        Engine::Text& ratio = p.Label(Parts::Rect(&panel.transform(), "CompletenessText", p.E("completenessText")),
-                                      p.E("completenessText"));
+            // The page first, so the tabs draw over its top edge.
+            GameObject& panel = Parts::Rect(&root.transform(), "Page", p.E("page"));
+            Parts::Panel(panel, p.E("page"));
+            GameObject& column = Parts::Rect(&panel.transform(), "Column", p.E("column"));
+            Engine::Image& bar = Parts::Panel(&panel.transform(), "CompletenessBar", p.E("completenessBar"));
+            Engine::Image& fill = Parts::Panel(&bar.transform(), "Fill", p.E("completenessFill"));
+            fill.type = Engine::Image::Type::Filled;
+            fill.fillMethod = Engine::Image::FillMethod::Horizontal;
+            fill.SetFillAmount(0.0f);
+            Engine::Text& ratio = p.Label(Parts::Rect(&panel.transform(), "CompletenessText", p.E("completenessText")),
+                                          p.E("completenessText"));
 
-        GameObject& tab = Parts::Rect(&root.transform(), "TabButton", p.E("tabButton"));
-        Parts::Panel(tab, p.E("tabButton"), true);
-        auto& tabClickable = tab.AddComponent<Engine::Button>();
-        Engine::Image& selected = Parts::Panel(&tab.transform(), "Selected", p.E("tabSelected"));
-        auto& selectedGroup = selected.gameObject().AddComponent<Engine::CanvasGroup>();
-        selectedGroup.blocksRaycasts = false;
-        Engine::Image& icon = Parts::Panel(&tab.transform(), "Icon", p.E("tabIcon"));
-        icon.preserveAspect = true;
-        auto& uiIcon = tab.AddComponent<Quillmoor::UI::UIIcon>();
-        uiIcon.m_Icon = &icon.transform();
-        uiIcon.m_BackgroundSelected = &selectedGroup;
-        uiIcon.m_SelectPositionYDiff = content.value("m_SelectPositionYDiff");
-        uiIcon.m_Duration = content.value("m_Duration");
-        auto& tabButton = tab.AddComponent<Quillmoor::UI::UIButton>();
-        tabButton.m_ActivateDuration = content.value("m_ActivateDuration");
-        tabButton.m_UIIcon = &uiIcon;
-        tabButton.m_Button = &tabClickable;
+            GameObject& tab = Parts::Rect(&root.transform(), "TabButton", p.E("tabButton"));
+            Parts::Panel(tab, p.E("tabButton"), true);
+            auto& tabClickable = tab.AddComponent<Engine::Button>();
+            Engine::Image& selected = Parts::Panel(&tab.transform(), "Selected", p.E("tabSelected"));
+            auto& selectedGroup = selected.gameObject().AddComponent<Engine::CanvasGroup>();
+            selectedGroup.blocksRaycasts = false;
+            Engine::Image& icon = Parts::Panel(&tab.transform(), "Icon", p.E("tabIcon"));
+            icon.preserveAspect = true;
+            auto& uiIcon = tab.AddComponent<Quillmoor::UI::UIIcon>();
+            uiIcon.m_Icon = &icon.transform();
+            uiIcon.m_BackgroundSelected = &selectedGroup;
+            uiIcon.m_SelectPositionYDiff = content.value("m_SelectPositionYDiff");
+            uiIcon.m_Duration = content.value("m_Duration");
+            auto& tabButton = tab.AddComponent<Quillmoor::UI::UIButton>();
+            tabButton.m_ActivateDuration = content.value("m_ActivateDuration");
+            tabButton.m_UIIcon = &uiIcon;
+            tabButton.m_Button = &tabClickable;
 
-        page.m_ButtonRectTransform = tab.GetComponent<Engine::RectTransform>();
-        page.m_PanelOpenButton = &tabButton;
-        page.m_ButtonIcon = &icon;
-        page.m_LinesParent = column.GetComponent<Engine::RectTransform>();
-        page.m_ParentPanel = panel.GetComponent<Engine::RectTransform>();
-        page.m_CompletenessBarFill = &fill;
-        page.m_CompletenessRatioText = &ratio;
-    }};
+            page.m_ButtonRectTransform = tab.GetComponent<Engine::RectTransform>();
+            page.m_PanelOpenButton = &tabButton;
+            page.m_ButtonIcon = &icon;
+            page.m_LinesParent = column.GetComponent<Engine::RectTransform>();
+            page.m_ParentPanel = panel.GetComponent<Engine::RectTransform>();
+            page.m_CompletenessBarFill = &fill;
+            page.m_CompletenessRatioText = &ratio;
+        }};
 }
 
 // An item row: the icon on one side and an arrow down to the other side, where the next row's
 // icon sits. The arrow's own object is unrotated so that mirroring it mirrors the slant.
 Engine::Prefab RowTemplate(const MergeLibraryContent& content) {
     return Engine::Prefab{"ItemLine", [&content](GameObject& root) {
-        const Parts p(content);
-        auto& rt = root.AddComponent<Engine::RectTransform>();
-        rt.SetSizeDelta(p.E("row").size);
-        Engine::Image& icon = Parts::Panel(&root.transform(), "Icon", p.E("rowIcon"));
-        icon.preserveAspect = true;
-        GameObject& arrow = Parts::Rect(&root.transform(), "Arrow", p.E("arrow"));
-        Engine::Image& arrowImage = Parts::Panel(arrow, p.E("arrow"));
-        Engine::Image& shaft = Parts::Panel(&arrow.transform(), "Shaft", p.E("arrowShaft"));
-        Parts::Panel(&shaft.transform(), "Head", p.E("arrowHead"));
-        auto& line = root.AddComponent<ItemLine>();
-        line.m_MaterialIcon = &icon;
-        line.m_Arrow = &arrowImage;
-    }};
+                              const Parts p(content);
+                              auto& rt = root.AddComponent<Engine::RectTransform>();
+                              rt.SetSizeDelta(p.E("row").size);
+                              Engine::Image& icon = Parts::Panel(&root.transform(), "Icon", p.E("rowIcon"));
+                              icon.preserveAspect = true;
+                              GameObject& arrow = Parts::Rect(&root.transform(), "Arrow", p.E("arrow"));
+                              Engine::Image& arrowImage = Parts::Panel(arrow, p.E("arrow"));
+                              Engine::Image& shaft = Parts::Panel(&arrow.transform(), "Shaft", p.E("arrowShaft"));
+                              Parts::Panel(&shaft.transform(), "Head", p.E("arrowHead"));
+                              auto& line = root.AddComponent<ItemLine>();
+                              line.m_MaterialIcon = &icon;
+                              line.m_Arrow = &arrowImage;
+                          }};
 }
 
 }  // namespace

@@ -107,19 +107,19 @@ Quillmoor::Core::LoadingScene& BuildLoadingScreen(Engine::Scene& scene, const Ov
 // One toast: a rounded box that lets the pointer through, its group and a label over it.
 Engine::Prefab MessageTemplate(const OverlayContent::Messages& c) {
     return Engine::Prefab{"InGameMessageItem", [c](Engine::GameObject& root) {
-        Engine::Scene& scene = root.scene();
-        auto& rt = root.AddComponent<Engine::RectTransform>();
-        rt.SetPivot(c.toast.pivot);
-        rt.SetSizeDelta(c.toast.size);
-        Panel(root, c.toast);
-        auto& group = root.AddComponent<Engine::CanvasGroup>();
-        group.blocksRaycasts = false;
-        group.interactable = false;
-        Engine::Text& label = Label(Stretch(scene, &root.transform(), "Text"), c.label);
-        auto& item = root.AddComponent<InGameMessageItem>();
-        item.m_Text = &label;
-        item.m_CanvasGroup = &group;
-    }};
+                              Engine::Scene& scene = root.scene();
+                              auto& rt = root.AddComponent<Engine::RectTransform>();
+                              rt.SetPivot(c.toast.pivot);
+                              rt.SetSizeDelta(c.toast.size);
+                              Panel(root, c.toast);
+                              auto& group = root.AddComponent<Engine::CanvasGroup>();
+                              group.blocksRaycasts = false;
+                              group.interactable = false;
+                              Engine::Text& label = Label(Stretch(scene, &root.transform(), "Text"), c.label);
+                              auto& item = root.AddComponent<InGameMessageItem>();
+                              item.m_Text = &label;
+                              item.m_CanvasGroup = &group;
+                          }};
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "Game/Tutorial/TutorialManager.h"
 #include "Game/Tutorial/TutorialObject.h"

@@ -20,10 +20,12 @@ void SetLever(const Engine::Ref<UILever>& lever, bool on) {
 
 void SettingsPanel::Start() {
     const Engine::Ref<SettingsPanel> self(this);
-    if (UIButton* close = m_CloseButton.Get()) close->AddListener([self] {
+    if (UIButton* close = m_CloseButton.Get())
+        close->AddListener([self] {
             if (self) self->ClosePanel();
         });
-    if (UIButton* gear = m_SettingsButton.Get()) gear->AddListener([self] {
+    if (UIButton* gear = m_SettingsButton.Get())
+        gear->AddListener([self] {
             if (self) self->OpenPanel();
         });
     if (UIPanel* window = m_SettingsWindow.Get())
@@ -32,7 +34,8 @@ void SettingsPanel::Start() {
                 if (self) self->ClosePanel();
             });
     if (UIButton* privacy = m_PrivacyButton.Get()) privacy->AddListener([] {});
-    if (UIButton* restart = m_RestartButton.Get()) restart->AddListener([self] {
+    if (UIButton* restart = m_RestartButton.Get())
+        restart->AddListener([self] {
             if (self) self->OnRestartPressed();
         });
     if (UIButton* close = m_CloseButton.Get()) close->SetInteractibility(WindowActive());

@@ -37,18 +37,18 @@ class SerializableDictionary {
     static_assert(!std::is_same_v<TKey, bool> && !std::is_same_v<TValue, bool>,
                   "store bool keys or values as char or a small struct");
     static constexpr bool NothrowMove = std::is_nothrow_copy_constructible_v<Hash> &&
-        std::is_nothrow_copy_constructible_v<KeyEqual> && std::is_nothrow_swappable_v<Hash> &&
-        std::is_nothrow_swappable_v<KeyEqual>;
+                                        std::is_nothrow_copy_constructible_v<KeyEqual> &&
+                                        std::is_nothrow_swappable_v<Hash> && std::is_nothrow_swappable_v<KeyEqual>;
 
 public:
     using KeyValuePair = std::pair<TKey, TValue>;
 
     // The stored form: what a scene or data file keeps. All five arrays have the same length.
     struct State {
-        std::vector<int> buckets;   // per bucket: first slot of its chain, -1 when empty
-        std::vector<int> hashCodes; // per slot: key hash with the sign bit cleared, -1 when free
-        std::vector<int> next;      // per slot: next slot of its chain or of the free list, -1 at the end
-        int count = 0;              // slots used so far, live and freed
+        std::vector<int> buckets;    // per bucket: first slot of its chain, -1 when empty
+        std::vector<int> hashCodes;  // per slot: key hash with the sign bit cleared, -1 when free
+        std::vector<int> next;       // per slot: next slot of its chain or of the free list, -1 at the end
+        int count = 0;               // slots used so far, live and freed
         int version = 0;
         int freeList = -1;
         int freeCount = 0;
@@ -61,8 +61,7 @@ public:
     class Enumerator {
     public:
         // Advances to the next live pair; false at the end.
-        bool MoveNext()
-        {
+        bool MoveNext() {
             m_Dictionary->CheckVersion(m_Version);
             while (m_Index < m_Dictionary->m_Count) {
                 const int slot = m_Index++;
@@ -78,8 +77,7 @@ public:
         // The pair the last successful MoveNext reached; a default pair before and after.
         const KeyValuePair& Current() const { return m_Current; }
         // Starts over from the first slot.
-        void Reset()
-        {
+        void Reset() {
             m_Dictionary->CheckVersion(m_Version);
             m_Index = 0;
             m_Current = KeyValuePair();
@@ -106,25 +104,24 @@ public:
         using difference_type = std::ptrdiff_t;
         using reference = std::pair<const TKey&, std::conditional_t<IsConst, const TValue&, TValue&>>;
 
-        reference operator*() const
-        {
+        reference operator*() const {
             m_Owner->CheckVersion(m_Version);
             assert(m_Index < m_Owner->m_Count && "do not dereference end()");
             return reference(m_Owner->m_Keys[m_Index], m_Owner->m_Values[m_Index]);
         }
-        BasicIterator& operator++()
-        {
+        BasicIterator& operator++() {
             m_Owner->CheckVersion(m_Version);
             m_Index = m_Owner->NextLiveSlot(m_Index + 1);
             return *this;
         }
-        BasicIterator operator++(int)
-        {
+        BasicIterator operator++(int) {
             BasicIterator before = *this;
             ++*this;
             return before;
         }
-        bool operator==(const BasicIterator& other) const { return m_Owner == other.m_Owner && m_Index == other.m_Index; }
+        bool operator==(const BasicIterator& other) const {
+            return m_Owner == other.m_Owner && m_Index == other.m_Index;
+        }
 
     private:
         friend class SerializableDictionary;
@@ -139,40 +136,35 @@ public:
 
     SerializableDictionary() : SerializableDictionary(0) {}
     explicit SerializableDictionary(const int capacity, const Hash& hash = Hash(), const KeyEqual& equal = KeyEqual())
-        : m_Hash(hash), m_Equal(equal)
-    {
-        if (capacity < 0)
-            throw std::out_of_range("capacity");
+        : m_Hash(hash), m_Equal(equal) {
+        if (capacity < 0) throw std::out_of_range("capacity");
         Initialize(capacity);
     }
     explicit SerializableDictionary(const Hash& hash, const KeyEqual& equal = KeyEqual())
         : SerializableDictionary(0, hash, equal) {}
     // A compact copy: sized for the source's count, pairs added in the source's order.
-    SerializableDictionary(const SerializableDictionary& other) : SerializableDictionary(other, other.m_Hash, other.m_Equal) {}
+    SerializableDictionary(const SerializableDictionary& other)
+        : SerializableDictionary(other, other.m_Hash, other.m_Equal) {}
     SerializableDictionary(const SerializableDictionary& other, const Hash& hash, const KeyEqual& equal = KeyEqual())
-        : SerializableDictionary(other.Count(), hash, equal)
-    {
+        : SerializableDictionary(other.Count(), hash, equal) {
         for (int slot = other.NextLiveSlot(0); slot < other.m_Count; slot = other.NextLiveSlot(slot + 1))
             Insert(other.m_Keys[slot], other.m_Values[slot], true);
     }
     // The source is left empty and usable; its old iterators fail instead of reading its slots.
     SerializableDictionary(SerializableDictionary&& other) noexcept(NothrowMove)
-        : m_Hash(other.m_Hash), m_Equal(other.m_Equal)
-    {
+        : m_Hash(other.m_Hash), m_Equal(other.m_Equal) {
         const int oldVersion = other.m_Version;
         Swap(other);
         other.m_Version = Bumped(oldVersion);
     }
-    SerializableDictionary& operator=(const SerializableDictionary& other)
-    {
+    SerializableDictionary& operator=(const SerializableDictionary& other) {
         if (this != &other) {
             SerializableDictionary copy(other);
             ReplaceWith(copy);
         }
         return *this;
     }
-    SerializableDictionary& operator=(SerializableDictionary&& other) noexcept(NothrowMove)
-    {
+    SerializableDictionary& operator=(SerializableDictionary&& other) noexcept(NothrowMove) {
         if (this != &other) {
             SerializableDictionary taken(std::move(other));
             ReplaceWith(taken);
@@ -188,16 +180,13 @@ public:
     static constexpr bool IsReadOnly() { return false; }
 
     // The value of key; throws std::out_of_range with the key's text when it is missing.
-    const TValue& operator[](const TKey& key) const
-    {
+    const TValue& operator[](const TKey& key) const {
         const int slot = FindEntry(key);
-        if (slot < 0)
-            throw std::out_of_range(KeyText(key));
+        if (slot < 0) throw std::out_of_range(KeyText(key));
         return m_Values[slot];
     }
     // The value of key, or defaultValue when it is missing.
-    TValue Get(const TKey& key, const TValue& defaultValue) const
-    {
+    TValue Get(const TKey& key, const TValue& defaultValue) const {
         const int slot = FindEntry(key);
         return slot >= 0 ? m_Values[slot] : defaultValue;
     }
@@ -209,39 +198,32 @@ public:
 
     bool ContainsKey(const TKey& key) const { return FindEntry(key) >= 0; }
     // Copies the value of key into value; a missing key gives a default-constructed value.
-    bool TryGetValue(const TKey& key, TValue& value) const
-    {
+    bool TryGetValue(const TKey& key, TValue& value) const {
         const int slot = FindEntry(key);
         value = slot >= 0 ? m_Values[slot] : TValue();
         return slot >= 0;
     }
-    bool ContainsValue(const TValue& value) const
-    {
+    bool ContainsValue(const TValue& value) const {
         for (int slot = NextLiveSlot(0); slot < m_Count; slot = NextLiveSlot(slot + 1)) {
-            if (m_Values[slot] == value)
-                return true;
+            if (m_Values[slot] == value) return true;
         }
         return false;
     }
     // Key present and its value equal to the pair's value.
-    bool Contains(const KeyValuePair& pair) const
-    {
+    bool Contains(const KeyValuePair& pair) const {
         const int slot = FindEntry(pair.first);
         return slot >= 0 && m_Values[slot] == pair.second;
     }
 
     // Unlinks key and puts its slot on the free list; false when absent.
-    bool Remove(const TKey& key)
-    {
+    bool Remove(const TKey& key) {
         CheckKey(key);
-        if (m_Buckets.empty())
-            return false;
+        if (m_Buckets.empty()) return false;
         const int hashCode = HashOf(key);
         const int bucket = hashCode % Capacity();
         int previous = -1;
         for (int slot = m_Buckets[bucket]; slot >= 0; previous = slot, slot = m_Next[slot]) {
-            if (m_HashCodes[slot] != hashCode || !m_Equal(m_Keys[slot], key))
-                continue;
+            if (m_HashCodes[slot] != hashCode || !m_Equal(m_Keys[slot], key)) continue;
             if (previous < 0)
                 m_Buckets[bucket] = m_Next[slot];
             else
@@ -261,12 +243,9 @@ public:
     bool Remove(const KeyValuePair& pair) { return Remove(pair.first); }
 
     // Empties the dictionary; the arrays keep their length.
-    void Clear()
-    {
-        if (m_Count == 0)
-            return;
-        for (int& head : m_Buckets)
-            head = -1;
+    void Clear() {
+        if (m_Count == 0) return;
+        for (int& head : m_Buckets) head = -1;
         for (int slot = 0; slot < m_Count; ++slot) {
             m_Keys[slot] = TKey();
             m_Values[slot] = TValue();
@@ -280,16 +259,13 @@ public:
     }
 
     // The live keys and values, in slot order.
-    std::vector<TKey> Keys() const
-    {
+    std::vector<TKey> Keys() const {
         std::vector<TKey> keys;
         keys.reserve(static_cast<std::size_t>(Count()));
-        for (int slot = NextLiveSlot(0); slot < m_Count; slot = NextLiveSlot(slot + 1))
-            keys.push_back(m_Keys[slot]);
+        for (int slot = NextLiveSlot(0); slot < m_Count; slot = NextLiveSlot(slot + 1)) keys.push_back(m_Keys[slot]);
         return keys;
     }
-    std::vector<TValue> Values() const
-    {
+    std::vector<TValue> Values() const {
         std::vector<TValue> values;
         values.reserve(static_cast<std::size_t>(Count()));
         for (int slot = NextLiveSlot(0); slot < m_Count; slot = NextLiveSlot(slot + 1))
@@ -298,17 +274,17 @@ public:
     }
 
     // Writes the live pairs in slot order into array[index ...], an array of arrayLength pairs.
-    void CopyTo(KeyValuePair* const array, const int arrayLength, const int index) const
-    {
-        if (array == nullptr)
-            throw std::invalid_argument("array");
+    void CopyTo(KeyValuePair* const array, const int arrayLength, const int index) const {
+        if (array == nullptr) throw std::invalid_argument("array");
         if (index < 0 || index > arrayLength)
-            throw std::out_of_range("index = " + std::to_string(index) + " array.Length = " + std::to_string(arrayLength));
+            throw std::out_of_range("index = " + std::to_string(index) +
+                                    " array.Length = " + std::to_string(arrayLength));
         const int room = arrayLength - index;
         if (room < Count()) {
             throw std::invalid_argument("The number of elements in the dictionary (" + std::to_string(Count()) +
                                         ") is greater than the available space from index to the end of the "
-                                        "destination array " + std::to_string(room) + ".");
+                                        "destination array " +
+                                        std::to_string(room) + ".");
         }
         int target = index;
         for (int slot = NextLiveSlot(0); slot < m_Count; slot = NextLiveSlot(slot + 1))
@@ -317,8 +293,7 @@ public:
 
     // The same pairs in an ordinary map, e.g. AsDictionary<std::unordered_map<int, T>>().
     template <class Map>
-    Map AsDictionary() const
-    {
+    Map AsDictionary() const {
         Map map;
         for (int slot = NextLiveSlot(0); slot < m_Count; slot = NextLiveSlot(slot + 1))
             map.emplace(m_Keys[slot], m_Values[slot]);
@@ -332,16 +307,15 @@ public:
     const_iterator end() const { return const_iterator(this, m_Count); }
 
     // A copy of the stored form.
-    State ToState() const
-    {
+    State ToState() const {
         return State{m_Buckets, m_HashCodes, m_Next, m_Count, m_Version, m_FreeList, m_FreeCount, m_Keys, m_Values};
     }
     // Rebuilds a dictionary from its stored form. The stored hash codes and chains are not trusted
     // (the hash of a key need not be the same in another build), so they are recomputed; slots,
     // free list and version are kept, so enumeration order and slot reuse carry over. Throws
     // std::invalid_argument naming what is wrong with data that no dictionary could have written.
-    static SerializableDictionary FromState(State state, const Hash& hash = Hash(), const KeyEqual& equal = KeyEqual())
-    {
+    static SerializableDictionary FromState(State state, const Hash& hash = Hash(),
+                                            const KeyEqual& equal = KeyEqual()) {
         const std::size_t length = state.buckets.size();
         if (state.hashCodes.size() != length || state.next.size() != length || state.keys.size() != length ||
             state.values.size() != length)
@@ -352,8 +326,7 @@ public:
 
         SerializableDictionary dictionary(hash, equal);
         if (length == 0) {
-            if (state.count != 0)
-                throw std::invalid_argument("Dictionary data: count out of range");
+            if (state.count != 0) throw std::invalid_argument("Dictionary data: count out of range");
             dictionary.m_Version = state.version;
             return dictionary;
         }
@@ -366,8 +339,7 @@ public:
             onFreeList[freed] = true;
             freed = state.next[freed];
         }
-        if (freed != -1)
-            throw std::invalid_argument("Dictionary data: broken free list");
+        if (freed != -1) throw std::invalid_argument("Dictionary data: broken free list");
 
         dictionary.m_Buckets = std::move(state.buckets);
         dictionary.m_HashCodes = std::move(state.hashCodes);
@@ -378,15 +350,12 @@ public:
         dictionary.m_FreeList = state.freeList;
         dictionary.m_FreeCount = state.freeCount;
         dictionary.m_Version = state.version;
-        for (int& head : dictionary.m_Buckets)
-            head = -1;
+        for (int& head : dictionary.m_Buckets) head = -1;
         for (int slot = 0; slot < dictionary.m_Count; ++slot) {
-            if (onFreeList[slot])
-                continue;
+            if (onFreeList[slot]) continue;
             const TKey& key = dictionary.m_Keys[slot];
             if constexpr (std::is_pointer_v<TKey>) {
-                if (key == nullptr)
-                    throw std::invalid_argument("Dictionary data: null key");
+                if (key == nullptr) throw std::invalid_argument("Dictionary data: null key");
             }
             if (dictionary.FindEntry(key) >= 0)
                 throw std::invalid_argument("Dictionary data: duplicate key " + KeyText(key));
@@ -396,8 +365,7 @@ public:
     }
 
 private:
-    void Initialize(const int capacity)
-    {
+    void Initialize(const int capacity) {
         const std::size_t size = static_cast<std::size_t>(PrimeHelper::GetPrime(capacity));
         m_Buckets.assign(size, -1);
         m_HashCodes.assign(size, 0);
@@ -411,44 +379,36 @@ private:
     int HashOf(const TKey& key) const { return static_cast<int>(static_cast<std::size_t>(m_Hash(key)) & 0x7FFFFFFFu); }
 
     // Makes slot (already holding its key) the head of its bucket's chain.
-    void Link(const int slot, const int hashCode)
-    {
+    void Link(const int slot, const int hashCode) {
         const int bucket = hashCode % Capacity();
         m_HashCodes[slot] = hashCode;
         m_Next[slot] = m_Buckets[bucket];
         m_Buckets[bucket] = slot;
     }
 
-    int FindEntry(const TKey& key) const
-    {
+    int FindEntry(const TKey& key) const {
         CheckKey(key);
-        if (m_Buckets.empty())
-            return -1;
+        if (m_Buckets.empty()) return -1;
         const int hashCode = HashOf(key);
         for (int slot = m_Buckets[hashCode % Capacity()]; slot >= 0; slot = m_Next[slot]) {
-            if (m_HashCodes[slot] == hashCode && m_Equal(m_Keys[slot], key))
-                return slot;
+            if (m_HashCodes[slot] == hashCode && m_Equal(m_Keys[slot], key)) return slot;
         }
         return -1;
     }
 
     template <class Value>
-    void Insert(const TKey& key, Value&& value, const bool add)
-    {
+    void Insert(const TKey& key, Value&& value, const bool add) {
         CheckKey(key);
-        if (m_Buckets.empty())
-            Initialize(0);
+        if (m_Buckets.empty()) Initialize(0);
         const int existing = FindEntry(key);
         if (existing >= 0) {
-            if (add)
-                throw std::invalid_argument("Key already exists: " + KeyText(key));
+            if (add) throw std::invalid_argument("Key already exists: " + KeyText(key));
             m_Values[existing] = std::forward<Value>(value);
             Touch();
             return;
         }
         const bool reuse = m_FreeCount > 0;
-        if (!reuse && m_Count == Capacity())
-            Resize(PrimeHelper::ExpandPrime(m_Count));
+        if (!reuse && m_Count == Capacity()) Resize(PrimeHelper::ExpandPrime(m_Count));
         const int slot = reuse ? m_FreeList : m_Count;
         // Fill the slot before linking it, so a throwing copy leaves the chains intact.
         m_Keys[slot] = key;
@@ -464,8 +424,7 @@ private:
     }
 
     // Grows the arrays and rebuilds the chains. Only called when no slot is free.
-    void Resize(const int newSize)
-    {
+    void Resize(const int newSize) {
         const std::size_t size = static_cast<std::size_t>(newSize);
         // Reserve everything first: if memory runs out, all arrays still have the old length.
         m_Buckets.reserve(size);
@@ -479,28 +438,22 @@ private:
         m_Keys.resize(size);
         m_Values.resize(size);
         for (int slot = 0; slot < m_Count; ++slot) {
-            if (m_HashCodes[slot] >= 0)
-                Link(slot, m_HashCodes[slot]);
+            if (m_HashCodes[slot] >= 0) Link(slot, m_HashCodes[slot]);
         }
     }
 
-    int NextLiveSlot(int slot) const
-    {
-        while (slot < m_Count && m_HashCodes[slot] < 0)
-            ++slot;
+    int NextLiveSlot(int slot) const {
+        while (slot < m_Count && m_HashCodes[slot] < 0) ++slot;
         return slot;
     }
 
-    static void CheckKey([[maybe_unused]] const TKey& key)
-    {
+    static void CheckKey([[maybe_unused]] const TKey& key) {
         if constexpr (std::is_pointer_v<TKey>) {
-            if (key == nullptr)
-                throw std::invalid_argument("key");
+            if (key == nullptr) throw std::invalid_argument("key");
         }
     }
 
-    void CheckVersion(const int seen) const
-    {
+    void CheckVersion(const int seen) const {
         if (seen != m_Version)
             throw std::logic_error("Enumerator version " + std::to_string(seen) + " != Dictionary version " +
                                    std::to_string(m_Version));
@@ -511,15 +464,13 @@ private:
     void Touch() { m_Version = Bumped(m_Version); }
 
     // Takes other's contents; iterators over this dictionary's old contents become stale.
-    void ReplaceWith(SerializableDictionary& other)
-    {
+    void ReplaceWith(SerializableDictionary& other) {
         const int oldVersion = m_Version;
         Swap(other);
         m_Version = Bumped(oldVersion);
     }
 
-    void Swap(SerializableDictionary& other) noexcept(NothrowMove)
-    {
+    void Swap(SerializableDictionary& other) noexcept(NothrowMove) {
         using std::swap;
         swap(m_Buckets, other.m_Buckets);
         swap(m_HashCodes, other.m_HashCodes);
@@ -534,8 +485,7 @@ private:
         swap(m_Equal, other.m_Equal);
     }
 
-    static std::string KeyText(const TKey& key)
-    {
+    static std::string KeyText(const TKey& key) {
         if constexpr (std::is_convertible_v<const TKey&, std::string>)
             return std::string(key);
         else if constexpr (std::is_enum_v<TKey>)

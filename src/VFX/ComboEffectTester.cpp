@@ -14,7 +14,8 @@ void ComboEffectTester::Update() {
     Engine::RaycastHit hit;
     if (!Engine::Physics::Raycast(camera->ScreenPointToRay(Engine::Input::mousePosition()), hit, 200.0f)) return;
     const Engine::Vector3 p = hit.point;
-    if (ComboPanel* combos = m_ComboPanel.Get()) combos->EmitComboUI(p, m_ComboCounter, m_ComboCounter * 10, m_ComboCounter);
+    if (ComboPanel* combos = m_ComboPanel.Get())
+        combos->EmitComboUI(p, m_ComboCounter, m_ComboCounter * 10, m_ComboCounter);
     if (RisingTextPanel* texts = m_RisingTextPanel.Get())
         texts->EmitText(m_ComboCounter * 5 + 5, p + Engine::Vector3{2.0f, 0.0f, 0.0f}, 0.0f);
     ++m_ComboCounter;

@@ -18,5 +18,6 @@ void ComboPanel::EmitComboUI(const Engine::Vector3& position, int combo, int rew
         if (ComboUI* popup = item.GetComponent<ComboUI>())
             popup->Initialize(position + Engine::Vector3{0.0f, 0.0f, 2.0f}, combo, reward, cheer);
     }
-    Quillmoor::Core::AudioManager::PlayOneShot("Combo", std::clamp(1.0f + 0.25f * static_cast<float>(index), 0.0f, 3.0f));
+    Quillmoor::Core::AudioManager::PlayOneShot("Combo",
+                                               std::clamp(1.0f + 0.25f * static_cast<float>(index), 0.0f, 3.0f));
 }

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "VFX/PoolScript.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/Quaternion.h"
 #include "engine/Render/ParticleSystem.h"
 
-#include "VFX/PoolScript.h"
-
 namespace {
-int ClampLevel(int level, std::size_t count) {
-    return std::clamp(level, 0, static_cast<int>(count) - 1);
-}
+int ClampLevel(int level, std::size_t count) { return std::clamp(level, 0, static_cast<int>(count) - 1); }
 }  // namespace
 
 PoolScript* FloatingMaterial::m_Pool() const { return PoolScript::Instance(); }
@@ -40,8 +37,7 @@ void FloatingMaterial::InitializeFloatingMaterial(BlockType _MaterialType, int _
     t.SetLocalRotation(Engine::Quaternion::identity());
 
     if (m_TailParameterByLevel.empty()) return;
-    const ParticleParameterByLevel& p =
-        m_TailParameterByLevel[ClampLevel(_MergeLevel, m_TailParameterByLevel.size())];
+    const ParticleParameterByLevel& p = m_TailParameterByLevel[ClampLevel(_MergeLevel, m_TailParameterByLevel.size())];
     if (auto* ps = particle->GetComponentInChildren<Engine::ParticleSystem>(true)) {
         ps->emission().rateOverDistance = p.m_RateOverDistance;
         ps->main().startLifetime = Engine::ParticleRange{p.m_StartLifetime};

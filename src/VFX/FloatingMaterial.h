@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "Game/Board/BlockType.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Prefab.h"
@@ -11,8 +12,6 @@
 #include "engine/Render/Material.h"
 #include "engine/Render/Mesh.h"
 #include "engine/Render/MeshRenderer.h"
-
-#include "Game/Board/BlockType.h"
 
 class PoolScript;
 

@@ -1,5 +1,6 @@
 #include "VFX/FloatingMoney3D.h"
 
+#include "VFX/FloatingMaterial.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
@@ -8,8 +9,6 @@
 #include "engine/Random/Random.h"
 #include "engine/Render/Camera.h"
 #include "engine/Tween/Tweens.h"
-
-#include "VFX/FloatingMaterial.h"
 
 namespace {
 

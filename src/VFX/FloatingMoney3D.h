@@ -1,14 +1,13 @@
 #pragma once
 #include <vector>
 
+#include "Game/Board/BlockType.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Vector3.h"
 #include "engine/Time/Coroutine.h"
 #include "engine/UI/RectTransform.h"
-
-#include "Game/Board/BlockType.h"
 
 class FloatingMaterial;
 namespace Engine {

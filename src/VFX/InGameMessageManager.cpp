@@ -22,7 +22,8 @@ void InGameMessageManager::EnqueueMessage(const std::string& message) {
     m_MessageQueue.push_back(message);
     // The sequence runs at once up to its first wait; with a message queued it always reaches
     // one, so the handle is still current when it is stored.
-    if (!m_ShowMessagesSequence && isActiveAndEnabled()) m_ShowMessagesSequence = StartCoroutine(ShowMessagesSequence());
+    if (!m_ShowMessagesSequence && isActiveAndEnabled())
+        m_ShowMessagesSequence = StartCoroutine(ShowMessagesSequence());
 }
 
 InGameMessageItem* InGameMessageManager::GetMessageItem() {

@@ -5,5 +5,6 @@
 #include "engine/Input/Key.h"
 
 void InGameMessageTest::Update() {
-    if (Engine::Input::GetKeyDown(Engine::Key::M)) InGameMessageManager::ShowMessage("Test Message Test Message \n Test Message");
+    if (Engine::Input::GetKeyDown(Engine::Key::M))
+        InGameMessageManager::ShowMessage("Test Message Test Message \n Test Message");
 }

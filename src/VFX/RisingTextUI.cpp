@@ -15,10 +15,9 @@ void RisingTextUI::Initialize(int value, const Engine::Vector3& position, float 
     Engine::Vector3 screen = transform().position();
     if (const Engine::Camera* camera = Engine::Camera::main()) screen = camera->WorldToScreenPoint(position);
     transform().SetPosition(screen);
-    const float t =
-        m_ValueMax == m_ValueMin
-            ? 0.0f
-            : Engine::Mathf::Clamp01(static_cast<float>(value - m_ValueMin) / static_cast<float>(m_ValueMax - m_ValueMin));
+    const float t = m_ValueMax == m_ValueMin ? 0.0f
+                                             : Engine::Mathf::Clamp01(static_cast<float>(value - m_ValueMin) /
+                                                                      static_cast<float>(m_ValueMax - m_ValueMin));
     const float s = 1.0f + t * m_Scale;
     transform().SetLocalScale(s);
     if (Engine::Text* label = m_Text.Get()) {
@@ -26,8 +25,8 @@ void RisingTextUI::Initialize(int value, const Engine::Vector3& position, float 
         label->color = m_TextColor.Evaluate(t);
         label->SetEnabled(false);
     }
-    const Engine::Vector3 target{screen.x, screen.y + s * m_RiseUpPosition * static_cast<float>(Engine::Screen::height()),
-                                 screen.z};
+    const Engine::Vector3 target{
+        screen.x, screen.y + s * m_RiseUpPosition * static_cast<float>(Engine::Screen::height()), screen.z};
     StartCoroutine(RiseSequence(target, s * m_Duration, _Delay));
 }
 

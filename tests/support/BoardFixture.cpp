@@ -3,17 +3,16 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Scene.h"
-#include "engine/Render/MeshRenderer.h"
-#include "engine/Time/Time.h"
-
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/MergeIndication.h"
 #include "Game/Board/MergeItem.h"
 #include "Game/Board/Obstacle.h"
 #include "Game/Board/PreGridBlocksController.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Render/MeshRenderer.h"
+#include "engine/Time/Time.h"
 
 namespace testing_board {
 

@@ -8,15 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Core/Event.h"
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Ref.h"
-#include "engine/Core/World.h"
-
 #include "Game/Board/BlockType.h"
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Board/GridManager.h"
 #include "Game/Level/ProgressionSO.h"
+#include "engine/Core/Event.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Ref.h"
+#include "engine/Core/World.h"
 
 class GridBlock;
 
@@ -51,8 +50,8 @@ public:
     std::string Dump() const;
     Engine::GameObject* marker() const { return m_Marker.Get(); }
 
-    std::vector<MergeReport> reports;                 // OnNewBlockMerged, in order
-    std::vector<std::pair<int, int>> mergeRequests;   // OnBlockMerge (amount, combo)
+    std::vector<MergeReport> reports;                // OnNewBlockMerged, in order
+    std::vector<std::pair<int, int>> mergeRequests;  // OnBlockMerge (amount, combo)
 
     static std::pair<BlockType, int> ParseToken(const std::string& token, bool& ok);
 

@@ -1,14 +1,5 @@
 #include "support/CardsFixture.h"
 
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Scene.h"
-#include "engine/Core/Transform.h"
-#include "engine/Input/InputSource.h"
-#include "engine/Render/Camera.h"
-#include "engine/Render/Screen.h"
-#include "engine/UI/EventSystem.h"
-#include "engine/UI/Image.h"
-
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridManager.h"
 #include "Game/Cards/Card.h"
@@ -17,6 +8,14 @@
 #include "Game/Cards/CardsPile.h"
 #include "Game/Cards/Chest.h"
 #include "Scene/LevelTemplate.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/Transform.h"
+#include "engine/Input/InputSource.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Screen.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/Image.h"
 
 using Engine::Vector2;
 using Engine::Vector3;

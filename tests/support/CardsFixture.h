@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Core/Event.h"
-#include "engine/Math/Vector2.h"
-#include "engine/Math/Vector3.h"
-
 #include "Game/Board/BlockData.h"
 #include "Game/Board/GridBlock.h"  // before the board: GridCell.h needs it complete
 #include "Scene/CardTemplates.h"
+#include "engine/Core/Event.h"
+#include "engine/Math/Vector2.h"
+#include "engine/Math/Vector3.h"
 #include "support/BoardFixture.h"
 
 namespace Engine {

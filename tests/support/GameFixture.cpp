@@ -5,15 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Core/Debug.h"
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Scene.h"
-#include "engine/Platform/Application.h"
-
 #include "Game/Cards/CardsManager.h"
 #include "Game/Cards/CardsPile.h"
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "engine/Core/Debug.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Platform/Application.h"
 
 namespace testing_game {
 

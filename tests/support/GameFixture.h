@@ -4,9 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Core/World.h"
-
 #include "Scene/GameScene.h"
+#include "engine/Core/World.h"
 
 class AutoPlayer;
 class BrickwiseGameManager;

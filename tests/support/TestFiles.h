@@ -54,7 +54,9 @@ class LogCapture {
 public:
     LogCapture() {
         m_Previous = Engine::Debug::SetSink([this](Engine::Debug::Level level, std::string_view text) {
-            (level == Engine::Debug::Level::Info ? infos : level == Engine::Debug::Level::Warning ? warnings : errors)
+            (level == Engine::Debug::Level::Info      ? infos
+             : level == Engine::Debug::Level::Warning ? warnings
+                                                      : errors)
                 .emplace_back(text);
         });
         Engine::Debug::SetQuiet(true);

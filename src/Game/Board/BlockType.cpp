@@ -2,12 +2,18 @@
 
 const char* BlockTypeName(BlockType t) {
     switch (t) {
-        case BlockType::Wood: return "Wood";
-        case BlockType::Stone: return "Stone";
-        case BlockType::Metal: return "Metal";
-        case BlockType::Glass: return "Glass";
-        case BlockType::Paint: return "Paint";
-        case BlockType::Obstacle: return "Obstacle";
+        case BlockType::Wood:
+            return "Wood";
+        case BlockType::Stone:
+            return "Stone";
+        case BlockType::Metal:
+            return "Metal";
+        case BlockType::Glass:
+            return "Glass";
+        case BlockType::Paint:
+            return "Paint";
+        case BlockType::Obstacle:
+            return "Obstacle";
     }
     return "Unknown";
 }

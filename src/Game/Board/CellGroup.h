@@ -1,9 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/Core/Ref.h"
-
 #include "Game/Board/GridCell.h"
+#include "engine/Core/Ref.h"
 
 // A lockable area of cells, addressed by its position in the grid's group list.
 class CellGroup {

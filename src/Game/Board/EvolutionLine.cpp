@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cassert>
 
+#include "Game/Board/GridBlock.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Transform.h"
-
-#include "Game/Board/GridBlock.h"
 
 GridBlock* EvolutionLine::GetGridBlock(int _MergeLevel) const {
     assert(_MergeLevel >= 0 && _MergeLevel < static_cast<int>(Line.size()) && "merge level outside the line");

@@ -1,9 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/Core/Prefab.h"
-
 #include "Game/Board/BlockType.h"
+#include "engine/Core/Prefab.h"
 
 class GridBlock;
 

@@ -2,14 +2,13 @@
 
 #include <cmath>
 
+#include "Game/Board/MergeItem.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/ParticleSystem.h"
 #include "engine/Tween/Tweens.h"
-
-#include "Game/Board/MergeItem.h"
 
 using Engine::Vector3;
 

@@ -2,13 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "Game/Board/BlockType.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Vector2Int.h"
 #include "engine/Math/Vector3.h"
-
-#include "Game/Board/BlockType.h"
 
 class MergeItem;
 

@@ -1,9 +1,8 @@
 #include "Game/Board/GridCell.h"
 
+#include "Game/Board/GridBlock.h"
 #include "engine/Core/Transform.h"
 #include "engine/Tween/Tweens.h"
-
-#include "Game/Board/GridBlock.h"
 
 void GridCell::Initialize(GridBlock* block) {
     if (m_IsLocked && m_Default) m_Default->SetActive(false);

@@ -1,10 +1,9 @@
 #pragma once
+#include "Game/Board/BlockType.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Vector2Int.h"
-
-#include "Game/Board/BlockType.h"
 
 class GridBlock;
 

@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/Core/Scene.h"
-#include "engine/Core/Transform.h"
-#include "engine/Math/Mathf.h"
-#include "engine/Random/Random.h"
-#include "engine/Tween/Tweens.h"
-
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/MergeIndication.h"
 #include "Game/Board/MergeItem.h"
 #include "Game/Board/PreGridBlocksController.h"
 #include "Game/Cards/Card.h"
 #include "Game/Level/ProgressionSO.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/Transform.h"
+#include "engine/Math/Mathf.h"
+#include "engine/Random/Random.h"
+#include "engine/Tween/Tweens.h"
 
 using Engine::Vector3;
 
@@ -39,9 +38,8 @@ void GridManager::InitializeBlocksOnGrid(const std::vector<GridData>& _GridData,
     assert(layouts > 0 && "the grid needs at least one starting layout");
     // The random number is drawn at every level, so the sequence of draws does not depend on it.
     const int r = Engine::Random::Range(0, layouts);
-    PreGridBlocksController* layout = (_Level != 0 ? m_PreGridBlocksControllers[static_cast<std::size_t>(r)]
-                                                   : m_PreGridBlocksControllers[0])
-                                          .Get();
+    PreGridBlocksController* layout =
+        (_Level != 0 ? m_PreGridBlocksControllers[static_cast<std::size_t>(r)] : m_PreGridBlocksControllers[0]).Get();
     if (!layout) return;
     layout->Initialize(n <= 0);
     if (n > 0) {
@@ -106,7 +104,8 @@ Vector3 GridManager::GetAvailableGridPosition() const {
 void GridManager::ActivateMergeAreaGrids(bool _IsActivated) {
     int k = 0;
     for (int x = 0; x < m_Size.x; ++x)
-        for (int y = 0; y < m_Size.y; ++y) (*this)(x, y)->ActivateGridVisual(_IsActivated, false, static_cast<float>(k++) * 0.05f);
+        for (int y = 0; y < m_Size.y; ++y)
+            (*this)(x, y)->ActivateGridVisual(_IsActivated, false, static_cast<float>(k++) * 0.05f);
 }
 
 void GridManager::ActivateMergeAreaLimit(bool _IsActivated) {
@@ -146,7 +145,7 @@ GridManager::NeighbourList GridManager::Neighbours(const Index& i) const {
 }
 
 std::vector<GridManager::Index> GridManager::GetMergeCells(const GridBlock* block, const Index& start,
-                                                          std::vector<Index>& visited) const {
+                                                           std::vector<Index>& visited) const {
     std::vector<Index> result;
     CollectMergeCells(block, start, visited, result);
     return result;
@@ -337,8 +336,8 @@ void GridManager::Merge(GridBlock* block, Index cell, bool /*_IsInitialInsert*/,
     }
     targetCell->SetBlockOnCell(emergedBlock);
     if (emergedBlock)
-        BlocksMergedSequence(emergedBlock, group[static_cast<std::size_t>(t)], std::move(mergeBlocks),
-                             mergeTargetBlock, combo + 1);
+        BlocksMergedSequence(emergedBlock, group[static_cast<std::size_t>(t)], std::move(mergeBlocks), mergeTargetBlock,
+                             combo + 1);
 }
 
 void GridManager::BlocksMergedSequence(GridBlock* emergedBlock, Index cell, std::vector<GridBlock*> mergeBlocks,
@@ -362,7 +361,8 @@ void GridManager::BlocksMergedSequence(GridBlock* emergedBlock, Index cell, std:
     const float t1 = n > 0 ? flight + F * static_cast<float>(n - 1) : 0.0f;
     StartCoroutine(BuildLater(Engine::Ref<GridBlock>(emergedBlock), t1));
     const float slot0Y = mergeTargetBlock->GetStackItemPosition(0).y;
-    for (int i = n - 1; i >= 0; --i) pieces[static_cast<std::size_t>(i)]->MergeAtStack(slot0Y, t1, S * static_cast<float>(i));
+    for (int i = n - 1; i >= 0; --i)
+        pieces[static_cast<std::size_t>(i)]->MergeAtStack(slot0Y, t1, S * static_cast<float>(i));
     const float t2 = n > 0 ? t1 + S * static_cast<float>(n - 1) : 0.0f;
 
     std::vector<Engine::Ref<GridBlock>> doomed(mergeBlocks.begin(), mergeBlocks.end());

@@ -3,18 +3,17 @@
 #include <utility>
 #include <vector>
 
+#include "Core/GridData.h"
+#include "Game/Board/BlockData.h"
+#include "Game/Board/CellGroup.h"
+#include "Game/Board/GridCell.h"
+#include "Utilities/SingletonComponent.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Vector2Int.h"
 #include "engine/Math/Vector3.h"
-
-#include "Core/GridData.h"
-#include "Game/Board/BlockData.h"
-#include "Game/Board/CellGroup.h"
-#include "Game/Board/GridCell.h"
-#include "Utilities/SingletonComponent.h"
 
 class GridBlock;
 class PreGridBlocksController;

@@ -1,9 +1,8 @@
 #pragma once
+#include "Utilities/SingletonComponent.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Vector3.h"
-
-#include "Utilities/SingletonComponent.h"
 
 // The one marker that shows where a previewed merge would land.
 class MergeIndication : public SingletonComponent<MergeIndication> {

@@ -3,14 +3,13 @@
 #include <cmath>
 #include <vector>
 
+#include "Core/AudioManager.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Math/Quaternion.h"
 #include "engine/Tween/Tweens.h"
-
-#include "Core/AudioManager.h"
 
 using Engine::Vector3;
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Core/Transform.h"
-
 #include "Game/Board/GridCell.h"
+#include "engine/Core/Transform.h"
 
 namespace {
 // The multiple of 0.5 nearest to v; ties go to the even multiple, as cell indexes round.

@@ -1,10 +1,9 @@
 #pragma once
 #include <vector>
 
+#include "Game/Board/GridBlock.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Vector2.h"
-
-#include "Game/Board/GridBlock.h"
 
 class GridCell;
 

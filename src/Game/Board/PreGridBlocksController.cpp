@@ -1,8 +1,7 @@
 #include "Game/Board/PreGridBlocksController.h"
 
-#include "engine/Core/GameObject.h"
-
 #include "Game/Board/GridBlock.h"
+#include "engine/Core/GameObject.h"
 
 void PreGridBlocksController::Initialize(bool _IsPreBlocksActive) {
     gameObject().SetActive(true);

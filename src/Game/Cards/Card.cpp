@@ -2,16 +2,15 @@
 
 #include <cmath>
 
+#include "Core/AudioManager.h"
+#include "Core/HapticManager.h"
+#include "Game/Board/GridBlock.h"
+#include "Game/Cards/CardInput.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Time/Time.h"
 #include "engine/Tween/Tweens.h"
 #include "engine/UI/Image.h"
-
-#include "Core/AudioManager.h"
-#include "Core/HapticManager.h"
-#include "Game/Board/GridBlock.h"
-#include "Game/Cards/CardInput.h"
 
 using Engine::Vector3;
 

@@ -1,5 +1,12 @@
 #include "Game/Cards/CardGridInputManager.h"
 
+#include "Core/AudioManager.h"
+#include "Core/HapticManager.h"
+#include "Game/Board/GridBlock.h"
+#include "Game/Board/GridManager.h"
+#include "Game/Cards/Card.h"
+#include "Game/Cards/CardsManager.h"
+#include "Game/Cards/CardsPile.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Transform.h"
 #include "engine/Input/Input.h"
@@ -8,14 +15,6 @@
 #include "engine/Physics/RaycastHit.h"
 #include "engine/Render/Camera.h"
 #include "engine/Tween/Tweens.h"
-
-#include "Core/AudioManager.h"
-#include "Core/HapticManager.h"
-#include "Game/Board/GridBlock.h"
-#include "Game/Board/GridManager.h"
-#include "Game/Cards/Card.h"
-#include "Game/Cards/CardsManager.h"
-#include "Game/Cards/CardsPile.h"
 
 using Engine::Vector3;
 using Quillmoor::Core::AudioManager;

@@ -1,13 +1,12 @@
 #pragma once
 #include <vector>
 
+#include "Core/InputManager.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Plane.h"
 #include "engine/Math/Vector2Int.h"
 #include "engine/Math/Vector3.h"
-
-#include "Core/InputManager.h"
 
 class Card;
 class GridBlock;

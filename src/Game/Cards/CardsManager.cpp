@@ -1,9 +1,8 @@
 #include "Game/Cards/CardsManager.h"
 
-#include "engine/Core/GameObject.h"
-
 #include "Game/Cards/Card.h"
 #include "Game/Cards/CardsPile.h"
+#include "engine/Core/GameObject.h"
 
 void CardsManager::SelectCard(Card* card) {
     if (m_Cards && card) m_Cards->Select(&card->gameObject());

@@ -1,12 +1,11 @@
 #pragma once
 #include <vector>
 
+#include "Utilities/SingletonComponent.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Vector3.h"
-
-#include "Utilities/SingletonComponent.h"
 
 class Card;
 class CardsPile;

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "Game/Cards/Card.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
 #include "engine/Tween/Tweens.h"
-
-#include "Game/Cards/Card.h"
 
 using Engine::GameObject;
 using Engine::Vector3;

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "Game/Board/EvolutionLinesSO.h"
+#include "Game/Board/GridBlock.h"
+#include "Game/Cards/Card.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Random/Random.h"
-
-#include "Game/Board/EvolutionLinesSO.h"
-#include "Game/Board/GridBlock.h"
-#include "Game/Cards/Card.h"
 
 std::vector<Card*> Chest::GetCards(const std::vector<int>& /*blockCounts*/,
                                    const std::vector<BlockType>& _AvailableTypes,

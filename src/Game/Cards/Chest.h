@@ -1,14 +1,13 @@
 #pragma once
 #include <vector>
 
+#include "Game/Board/BlockData.h"
+#include "Game/Board/BlockType.h"
+#include "Utilities/SingletonComponent.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/AnimationCurve.h"
-
-#include "Game/Board/BlockData.h"
-#include "Game/Board/BlockType.h"
-#include "Utilities/SingletonComponent.h"
 
 class Card;
 class EvolutionLinesSO;

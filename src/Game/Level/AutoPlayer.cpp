@@ -3,14 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Transform.h"
-#include "engine/Input/InputSource.h"
-#include "engine/Render/Camera.h"
-#include "engine/UI/Button.h"
-#include "engine/UI/EventSystem.h"
-#include "engine/UI/RectTransform.h"
-
 #include "Core/UIManager.h"
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridManager.h"
@@ -21,6 +13,13 @@
 #include "Game/Level/BrickwiseGameManager.h"
 #include "UI/FailPanel.h"
 #include "UI/UIButton.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Transform.h"
+#include "engine/Input/InputSource.h"
+#include "engine/Render/Camera.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/EventSystem.h"
+#include "engine/UI/RectTransform.h"
 
 using Engine::Vector2;
 using Engine::Vector3;
@@ -136,7 +135,8 @@ void AutoPlayer::Step() {
             }
             m_Card = card;
             m_Target = centre;
-            m_Start = ScreenOf(card->m_InputImage ? card->m_InputImage->transform().position() : card->transform().position());
+            m_Start = ScreenOf(card->m_InputImage ? card->m_InputImage->transform().position()
+                                                  : card->transform().position());
             Press(m_Start);
             m_Phase = turn ? Phase::Turning : Phase::Pressed;
             return;

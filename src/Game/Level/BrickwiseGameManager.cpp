@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Core/Debug.h"
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Scene.h"
-#include "engine/Core/Transform.h"
-#include "engine/Platform/Application.h"
-#include "engine/Time/Time.h"
-#include "engine/Tween/Tweens.h"
-
 #include "Core/AudioManager.h"
 #include "Core/HapticManager.h"
 #include "Core/LevelManager.h"
@@ -31,6 +23,13 @@
 #include "Game/Tutorial/TutorialManager.h"
 #include "VFX/ConfettiController.h"
 #include "VFX/FloatingMoney3D.h"
+#include "engine/Core/Debug.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/Transform.h"
+#include "engine/Platform/Application.h"
+#include "engine/Time/Time.h"
+#include "engine/Tween/Tweens.h"
 
 using Quillmoor::Core::AudioManager;
 using Quillmoor::Core::HapticManager;
@@ -120,8 +119,10 @@ void BrickwiseGameManager::StartLevel(bool _IsRestart) {
     // A record read without a grid snapshot holds an empty list, which is already what a snapshot
     // of the still empty grid would give.
     if (!m_ConfettiController && grid->transform().parent())
-        m_ConfettiController = grid->transform().parent()->gameObject().GetComponentInChildren<ConfettiController>(true);
-    if (CameraController* cam = m_CameraController.Get()) cam->SetLevelCameraTransform(LevelCameraTarget(), true, -1.0f);
+        m_ConfettiController =
+            grid->transform().parent()->gameObject().GetComponentInChildren<ConfettiController>(true);
+    if (CameraController* cam = m_CameraController.Get())
+        cam->SetLevelCameraTransform(LevelCameraTarget(), true, -1.0f);
 
     auto& current = m_GameData.currentMaxMergeLevelsData;
     if (m_GameData.progressionLevel != 0) {
@@ -292,7 +293,8 @@ void BrickwiseGameManager::BlockMerged(GridBlock* _NewBlock, GridCell* _GridCell
     const int score = MergeScore(combo, _NewBlock->m_MergeLevel, n);
     if (ui) ui->ShowScoreEffect(score, where, 0.5f);
     if (FloatingMoney3D* fx = FloatingMoney3D::Instance())
-        fx->CreateFloatingMaterialsCall(where + Engine::Vector3(0, 1, 0), _NewBlock->m_Type, _NewBlock->m_MergeLevel, 0.0f);
+        fx->CreateFloatingMaterialsCall(where + Engine::Vector3(0, 1, 0), _NewBlock->m_Type, _NewBlock->m_MergeLevel,
+                                        0.0f);
     if (_NewBlock->m_MergeLevel == m_EvolutionLinesSO->GetMaxLevelInMergeLine(_NewBlock->m_Type))
         RemoveFinalBlock(_NewBlock, _GridCell);
     m_GameData.materialScore += score;
@@ -315,7 +317,8 @@ void BrickwiseGameManager::RemoveFinalBlock(GridBlock* block, GridCell* cell) {
         AudioManager::PlayOneShot("FinalBlock");
         if (!ref) return;
         if (FloatingMoney3D* fx = FloatingMoney3D::Instance())
-            fx->CreateFloatingMaterialsCallBurst(ref->transform().position() + Engine::Vector3(0, 1, 0), type, level, 0.25f);
+            fx->CreateFloatingMaterialsCallBurst(ref->transform().position() + Engine::Vector3(0, 1, 0), type, level,
+                                                 0.25f);
         Engine::Destroy(&ref->gameObject());
     });
 }

@@ -1,12 +1,11 @@
 #pragma once
 #include <vector>
 
+#include "Core/GameManager.h"
+#include "Game/Board/BlockType.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Vector2Int.h"
-
-#include "Core/GameManager.h"
-#include "Game/Board/BlockType.h"
 
 class Card;
 class CardGridInputManager;
@@ -37,7 +36,7 @@ public:
     EvolutionLinesSO* m_EvolutionLinesSO = nullptr;  // the run's one instance; outlives the scene
     Engine::Ref<CameraController> m_CameraController;
     Engine::Ref<TutorialManager> m_TutorialManager;
-    ProgressionSO* m_ProgressionSO = nullptr;        // likewise
+    ProgressionSO* m_ProgressionSO = nullptr;  // likewise
     Engine::Ref<Engine::Component> m_ConfettiController;
     Engine::Ref<GridManager> m_Grid;
     std::vector<BlockType> m_CurrentUnlockedTypes{BlockType::Wood};

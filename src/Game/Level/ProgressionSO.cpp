@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 const ProgressionLevel& ProgressionSO::Entry(int _Level) const {
     assert(!m_Levels.empty() && "the progression table needs at least one level");
@@ -71,7 +70,9 @@ ProgressionSO ProgressionSO::FromJson(const nlohmann::json& j) {
             for (const auto& t : types) {
                 BlockType bt;
                 if (!t.is_string() || !BlockTypeFromName(t.get<std::string>(), bt) || bt == BlockType::Obstacle)
-                    fail(where, "unknown material in 'm_NewBlockTypesAvailableInLevel' (expected Wood, Stone, Metal, Glass or Paint)");
+                    fail(where,
+                         "unknown material in 'm_NewBlockTypesAvailableInLevel' (expected Wood, Stone, Metal, Glass or "
+                         "Paint)");
                 l.m_NewBlockTypesAvailableInLevel.push_back(bt);
             }
         }

@@ -39,5 +39,6 @@ void ItemLine::SetDiscoveredStatus(bool _IsDiscovered) {
     const Engine::Color colour = ItemPage::DiscoveryColor(_IsDiscovered);
     if (Engine::Image* icon = m_MaterialIcon.Get()) icon->color = colour;
     if (Engine::Image* arrow = m_Arrow.Get())
-        for (Engine::Image* image : arrow->gameObject().GetComponentsInChildren<Engine::Image>(true)) image->color = colour;
+        for (Engine::Image* image : arrow->gameObject().GetComponentsInChildren<Engine::Image>(true))
+            image->color = colour;
 }

@@ -32,7 +32,8 @@ void CameraController::SetLevelCameraTransformJump(const Engine::Transform* _Tar
     Engine::Tweens::Path(t, {from, mid, to}, _Duration).SetEase(Engine::Ease::InOutSine);
 }
 
-void CameraController::ActivatePanMode(bool _IsEnabled, Engine::GameObject* _FocusTarget, Engine::GameObject* _Boundary) {
+void CameraController::ActivatePanMode(bool _IsEnabled, Engine::GameObject* _FocusTarget,
+                                       Engine::GameObject* _Boundary) {
     if (Engine::Component* pan = m_TouchPanComponent.Get()) pan->SetEnabled(_IsEnabled);
     m_PanFocus = _IsEnabled ? _FocusTarget : nullptr;
     m_PanBoundary = _IsEnabled ? _Boundary : nullptr;

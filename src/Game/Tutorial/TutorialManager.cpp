@@ -24,9 +24,7 @@ float Advance(float t, float speed) {
     return std::isfinite(next) ? next : 1.0f;
 }
 
-void PlaceOnScreen(Engine::Transform& t, const Vector3& screen) {
-    t.SetPosition({screen.x, screen.y, t.position().z});
-}
+void PlaceOnScreen(Engine::Transform& t, const Vector3& screen) { t.SetPosition({screen.x, screen.y, t.position().z}); }
 
 // The step primitives: each holds its own t, sets its value every frame and ends exactly on its
 // target. A target that is gone ends the step quietly.
@@ -97,8 +95,8 @@ void TutorialManager::Hide(TutorialObject* host) {
     host->gameObject().SetActive(false);
 }
 
-void TutorialManager::HandDrag(const Vector3& from, const Vector3& to, SpaceType space, float delay,
-                               float moveDuration, float scaleDuration, float alphaDuration, bool repeat, float gap) {
+void TutorialManager::HandDrag(const Vector3& from, const Vector3& to, SpaceType space, float delay, float moveDuration,
+                               float scaleDuration, float alphaDuration, bool repeat, float gap) {
     const Vector3 a = GetScreenPoint(from, space);
     const Vector3 b = GetScreenPoint(to, space);
     TutorialObject* host = m_HandObj.Get();
@@ -108,8 +106,8 @@ void TutorialManager::HandDrag(const Vector3& from, const Vector3& to, SpaceType
         HandDragSequence(a, b, 1.0f / moveDuration, 1.0f / scaleDuration, 1.0f / alphaDuration, repeat, delay, gap));
 }
 
-void TutorialManager::HandTap(const Vector3& to, SpaceType space, float delay, float scaleDuration,
-                              float alphaDuration, bool repeat, float gap) {
+void TutorialManager::HandTap(const Vector3& to, SpaceType space, float delay, float scaleDuration, float alphaDuration,
+                              bool repeat, float gap) {
     const Vector3 p = GetScreenPoint(to, space);
     TutorialObject* host = m_HandObj.Get();
     if (!host || !m_Hand) return;
@@ -117,8 +115,8 @@ void TutorialManager::HandTap(const Vector3& to, SpaceType space, float delay, f
     host->StartCoroutine(HandTapSequence(p, 1.0f / scaleDuration, 1.0f / alphaDuration, repeat, delay, gap));
 }
 
-void TutorialManager::Circle(const Vector3& to, SpaceType space, float delay, float scaleDuration,
-                             float alphaDuration, float duration) {
+void TutorialManager::Circle(const Vector3& to, SpaceType space, float delay, float scaleDuration, float alphaDuration,
+                             float duration) {
     TutorialObject* host = m_CircleObj.Get();
     if (!host || !m_Circle) return;
     Restart(host, m_CircleAlpha.Get());
@@ -172,8 +170,7 @@ Coroutine TutorialManager::HandTapSequence(Vector3 to, float scaleSpeed, float a
     Hide(host.Get());
 }
 
-Coroutine TutorialManager::CircleSequence(Vector3 to, float scaleSpeed, float alphaSpeed, float delay,
-                                          float duration) {
+Coroutine TutorialManager::CircleSequence(Vector3 to, float scaleSpeed, float alphaSpeed, float delay, float duration) {
     const Ref<Engine::RectTransform> circle = m_Circle;
     const Ref<Engine::CanvasGroup> alpha = m_CircleAlpha;
     const Ref<TutorialObject> host = m_CircleObj;

@@ -1,13 +1,13 @@
 #pragma once
 #include <string>
 
+#include "Game/Tutorial/SpaceType.h"
+#include "Game/Tutorial/TutorialObject.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/AnimationCurve.h"
 #include "engine/Math/Vector3.h"
 #include "engine/Time/Coroutine.h"
-#include "Game/Tutorial/SpaceType.h"
-#include "Game/Tutorial/TutorialObject.h"
 
 namespace Engine {
 class CanvasGroup;
@@ -80,8 +80,8 @@ public:
 private:
     Engine::Coroutine HandDragSequence(Engine::Vector3 from, Engine::Vector3 to, float moveSpeed, float scaleSpeed,
                                        float alphaSpeed, bool repeat, float delay, float gap);
-    Engine::Coroutine HandTapSequence(Engine::Vector3 to, float scaleSpeed, float alphaSpeed, bool repeat,
-                                      float delay, float gap);
+    Engine::Coroutine HandTapSequence(Engine::Vector3 to, float scaleSpeed, float alphaSpeed, bool repeat, float delay,
+                                      float gap);
     Engine::Coroutine CircleSequence(Engine::Vector3 to, float scaleSpeed, float alphaSpeed, float delay,
                                      float duration);
     // Restarts a pointer: its animations stopped, opacity 0, shown.

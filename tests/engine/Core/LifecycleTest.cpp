@@ -49,9 +49,9 @@ TEST_F(LifecycleTest, HooksRunInOrderAcrossFramesAndDestroy) {
     world.StepFrames(2);
     Destroy(&go);
     world.StepFrames(1);
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate",
-                                               "a:Update", "a:LateUpdate", "a:Update", "a:LateUpdate",
-                                               "a:OnDisable", "a:OnDestroy"}));
+    EXPECT_EQ(g_Log,
+              (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate", "a:Update",
+                                        "a:LateUpdate", "a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, InstantiateDuringUpdateWakesAtOnceAndStartsNextFrame) {
@@ -106,10 +106,10 @@ TEST_F(LifecycleTest, DeactivationDisablesChildrenAndReactivationEnablesThem) {
 
 TEST_F(LifecycleTest, InactiveTemplateChildWakesOnlyWhenActivated) {
     GameObject& go = Instantiate(Prefab{"T", [](GameObject& g) {
-        GameObject& c = g.scene().CreateGameObject("hidden", &g.transform());
-        c.AddComponent<Probe>().tag = "h";
-        c.SetActive(false);
-    }});
+                                            GameObject& c = g.scene().CreateGameObject("hidden", &g.transform());
+                                            c.AddComponent<Probe>().tag = "h";
+                                            c.SetActive(false);
+                                        }});
     EXPECT_TRUE(g_Log.empty());
     go.transform().GetChild(0).gameObject().SetActive(true);
     EXPECT_EQ(g_Log, (std::vector<std::string>{"h:Awake", "h:OnEnable"}));

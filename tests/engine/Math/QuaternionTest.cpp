@@ -25,12 +25,9 @@ TEST(QuaternionTest, EulerReadsBackAtAwkwardAngles) {
     };
     const Case cases[] = {
         {{89.9f, 30, 10}, {89.9f, 30, 10}},  // close to looking straight down
-        {{0, 180, 0}, {0, 180, 0}},
-        {{0, 270, 0}, {0, 270, 0}},
-        {{0, 0, 270}, {0, 0, 270}},
-        {{-45, 0, 0}, {315, 0, 0}},          // negative input wraps into 0..360
-        {{10, -90, -30}, {10, 270, 330}},
-        {{0, 720.5f, 0}, {0, 0.5f, 0}},
+        {{0, 180, 0}, {0, 180, 0}},         {{0, 270, 0}, {0, 270, 0}},
+        {{0, 0, 270}, {0, 0, 270}},         {{-45, 0, 0}, {315, 0, 0}},  // negative input wraps into 0..360
+        {{10, -90, -30}, {10, 270, 330}},   {{0, 720.5f, 0}, {0, 0.5f, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y << "," << c.in.z);
@@ -70,7 +67,8 @@ TEST(QuaternionTest, SlerpAndLookRotation) {
 }
 
 TEST(MathfTest, RoundingSendsHalvesToEven) {
-    const std::pair<float, int> cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {2.6f, 3}, {-2.4f, -2}};
+    const std::pair<float, int> cases[] = {{0.5f, 0},   {1.5f, 2}, {2.5f, 2},  {-0.5f, 0},
+                                           {-1.5f, -2}, {2.6f, 3}, {-2.4f, -2}};
     for (auto [in, out] : cases) EXPECT_EQ(Mathf::RoundToInt(in), out) << in;
     EXPECT_EQ(Mathf::Round(3.5f), 4.0f);
     EXPECT_EQ(Mathf::CeilToInt(1.01f), 2);
@@ -93,8 +91,8 @@ TEST(MatrixTest, InverseUndoesTrsAndPlaneRaycast) {
     float enter = 0;
     ASSERT_TRUE(ground.Raycast(Ray({0, 10, -10}, {0, -1, 1}), enter));
     EXPECT_NEAR(enter, std::sqrt(200.0f), 1e-4f);
-    EXPECT_FALSE(ground.Raycast(Ray({0, 1, 0}, {1, 0, 0}), enter));   // parallel
-    EXPECT_FALSE(ground.Raycast(Ray({0, 1, 0}, {0, 1, 0}), enter));   // pointing away
+    EXPECT_FALSE(ground.Raycast(Ray({0, 1, 0}, {1, 0, 0}), enter));  // parallel
+    EXPECT_FALSE(ground.Raycast(Ray({0, 1, 0}, {0, 1, 0}), enter));  // pointing away
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-#include "engine/Platform/Application.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "BrickwiseVersion.h"
 #include "PlatformTestSupport.h"
+#include "engine/Platform/Application.h"
 
 namespace fs = std::filesystem;
 using Engine::Application;
@@ -113,7 +112,8 @@ TEST_F(ApplicationTest, DeviceIdIsAStableUuid) {
     const fs::path folder = PlatformTest::TestFolder();
     ASSERT_TRUE(Application::SetPersistentDataPath((folder / "a").string()));
     const std::string id = Application::deviceUniqueIdentifier();
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"))) << id;
+    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << id;
     EXPECT_EQ(Application::deviceUniqueIdentifier(), id);
     EXPECT_EQ(PlatformTest::ReadText(folder / "a" / "device_id"), id + "\n");
 

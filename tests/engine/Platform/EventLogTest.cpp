@@ -1,5 +1,3 @@
-#include "engine/Platform/EventLog.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +5,7 @@
 
 #include "PlatformTestSupport.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/EventLog.h"
 #include "engine/Platform/LocalAdNetwork.h"
 #include "engine/Platform/LocalAttribution.h"
 #include "engine/Platform/LocalPublisherAnalytics.h"
@@ -41,7 +40,8 @@ protected:
             const json record = json::parse(line, nullptr, false);
             EXPECT_TRUE(record.is_object()) << line;
             if (!record.is_object()) continue;
-            for (const char* key : {"seq", "service", "event", "fields", "time"}) EXPECT_TRUE(record.contains(key)) << line;
+            for (const char* key : {"seq", "service", "event", "fields", "time"})
+                EXPECT_TRUE(record.contains(key)) << line;
             EXPECT_TRUE(record["fields"].is_object()) << line;
             records.push_back(record);
         }
@@ -63,8 +63,9 @@ TEST_F(EventLogTest, OneOrderedJsonLinePerEvent) {
 
     const auto lines = PlatformTest::ReadLines(path);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0],
-              R"({"seq":1,"service":"second_analytics","event":"LevelStart","fields":{"parameters":"LevelNum=1;"},"time":1.5})");
+    EXPECT_EQ(
+        lines[0],
+        R"({"seq":1,"service":"second_analytics","event":"LevelStart","fields":{"parameters":"LevelNum=1;"},"time":1.5})");
     EXPECT_EQ(lines[1], R"({"seq":2,"service":"svc","event":"bare","fields":{},"time":0.1})");
     EXPECT_EQ(lines[2], R"({"seq":3,"service":"svc","event":"wrapped","fields":{"value":42},"time":0.1})");
     EXPECT_EQ(log.Lines(), lines);
@@ -134,8 +135,10 @@ TEST_F(EventLogTest, LocalServicesWriteRecordsWithoutSecrets) {
     ads.SetUserId(Application::deviceUniqueIdentifier());
     ads.SetVerboseLogging(true);
     ads.onInitialized = [&](const MediationConfiguration&) {
-        attribution.Start({config.attributionAppToken, AttributionEnvironment::Production, ServiceLogLevel::Info, true});
-        verification.Initialize({config.attributionAppToken, AttributionEnvironment::Production, ServiceLogLevel::Info});
+        attribution.Start(
+            {config.attributionAppToken, AttributionEnvironment::Production, ServiceLogLevel::Info, true});
+        verification.Initialize(
+            {config.attributionAppToken, AttributionEnvironment::Production, ServiceLogLevel::Info});
         publisher.SetWhitelistPriorityLevel(AnalyticsPriority::P4);
         publisher.AddWhitelistCountries({"br"});
         publisher.GameStarted();
@@ -146,7 +149,8 @@ TEST_F(EventLogTest, LocalServicesWriteRecordsWithoutSecrets) {
         ads.ShowBanner(units.banner);
     };
     ads.rewarded.onRevenuePaid = [&](const std::string& unit, const AdInfo& info) {
-        attribution.TrackAdRevenue({IAttribution::kMediationRevenueSource, info.revenue, "USD", info.networkName, unit, info.placement});
+        attribution.TrackAdRevenue(
+            {IAttribution::kMediationRevenueSource, info.revenue, "USD", info.networkName, unit, info.placement});
     };
     ads.Initialize({units.interstitial, units.rewarded, units.banner, units.crossPromo});
     for (const auto& [name, token] : config.eventTokens) attribution.TrackEvent(token);  // some wait for Start

@@ -103,9 +103,9 @@ TEST_F(HapticsTest, SetBackendHandsBackThePreviousOne) {
 }
 
 TEST(HapticsControllerBackendTest, EveryPresetHasAPulseAndNoControllerIsFine) {
-    const HapticPreset presets[] = {HapticPreset::Selection,    HapticPreset::Success,     HapticPreset::Warning,
-                                    HapticPreset::Failure,      HapticPreset::LightImpact, HapticPreset::MediumImpact,
-                                    HapticPreset::HeavyImpact,  HapticPreset::RigidImpact, HapticPreset::SoftImpact};
+    const HapticPreset presets[] = {HapticPreset::Selection,   HapticPreset::Success,     HapticPreset::Warning,
+                                    HapticPreset::Failure,     HapticPreset::LightImpact, HapticPreset::MediumImpact,
+                                    HapticPreset::HeavyImpact, HapticPreset::RigidImpact, HapticPreset::SoftImpact};
     Debug::SetQuiet(true);
     HapticsControllerBackend backend;
     for (const HapticPreset preset : presets) {

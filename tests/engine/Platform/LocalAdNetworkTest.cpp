@@ -1,8 +1,7 @@
-#include "engine/Platform/LocalAdNetwork.h"
-
 #include <gtest/gtest.h>
 
 #include "PlatformTestSupport.h"
+#include "engine/Platform/LocalAdNetwork.h"
 #include "engine/Time/Time.h"
 
 using namespace Engine;
@@ -24,14 +23,22 @@ protected:
     }
 
     void Wire(AdCallbacks& c, const std::string& tag) {
-        c.onLoaded = [this, tag](const std::string&, const AdInfo& i) { calls.push_back(tag + ".loaded " + i.networkName); };
-        c.onLoadFailed = [this, tag](const std::string&, const AdError& e) { calls.push_back(tag + ".loadFailed " + std::to_string(e.code)); };
-        c.onDisplayed = [this, tag](const std::string&, const AdInfo& i) { calls.push_back(tag + ".displayed " + i.placement); };
+        c.onLoaded = [this, tag](const std::string&, const AdInfo& i) {
+            calls.push_back(tag + ".loaded " + i.networkName);
+        };
+        c.onLoadFailed = [this, tag](const std::string&, const AdError& e) {
+            calls.push_back(tag + ".loadFailed " + std::to_string(e.code));
+        };
+        c.onDisplayed = [this, tag](const std::string&, const AdInfo& i) {
+            calls.push_back(tag + ".displayed " + i.placement);
+        };
         c.onDisplayFailed = [this, tag](const std::string&, const AdError& e, const AdInfo& i) {
             calls.push_back(tag + ".displayFailed " + std::to_string(e.code) + " " + i.placement);
         };
         c.onClicked = [this, tag](const std::string&, const AdInfo&) { calls.push_back(tag + ".clicked"); };
-        c.onHidden = [this, tag](const std::string&, const AdInfo& i) { calls.push_back(tag + ".hidden " + i.placement); };
+        c.onHidden = [this, tag](const std::string&, const AdInfo& i) {
+            calls.push_back(tag + ".hidden " + i.placement);
+        };
         c.onRevenuePaid = [this, tag](const std::string& unit, const AdInfo& i) {
             calls.push_back(tag + ".revenue " + unit + " " + std::to_string(i.revenue).substr(0, 5));
         };
@@ -117,7 +124,8 @@ TEST_F(LocalAdNetworkTest, FullscreenAdShowsUntilTapOrThreeSeconds) {
         {AdFormat::Rewarded, false, 224, {"reward.reward coins 1", "reward.hidden menu"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.format == AdFormat::Rewarded ? "rewarded" : "interstitial") + (c.tap ? " tap" : " timeout"));
+        SCOPED_TRACE(std::string(c.format == AdFormat::Rewarded ? "rewarded" : "interstitial") +
+                     (c.tap ? " tap" : " timeout"));
         network = LocalAdNetwork();
         SetUp();
         StartNetwork();
@@ -132,7 +140,8 @@ TEST_F(LocalAdNetworkTest, FullscreenAdShowsUntilTapOrThreeSeconds) {
         EXPECT_TRUE(network.IsShowingFullscreen());
         EXPECT_TRUE(Take().empty());  // nothing from inside the call
         Frames(1);
-        EXPECT_EQ(Take(), (Calls{tag + ".displayed menu", tag + ".revenue " + unit + (rewarded ? " 0.020" : " 0.010")}));
+        EXPECT_EQ(Take(),
+                  (Calls{tag + ".displayed menu", tag + ".revenue " + unit + (rewarded ? " 0.020" : " 0.010")}));
         EXPECT_FALSE(rewarded ? network.IsRewardedAdReady(unit) : network.IsInterstitialReady(unit));
 
         if (c.tap) network.OnScreenTap();
@@ -196,8 +205,8 @@ TEST_F(LocalAdNetworkTest, CallbacksMayCallBackIn) {
     network.ClickFullscreenAd();
     network.OnScreenTap();
     Frames(1);
-    EXPECT_EQ(Take(), (Calls{"inter.loaded Local Test Network", "inter.displayed p", "inter.revenue " + kInter + " 0.010",
-                             "inter.clicked", "hidden"}));
+    EXPECT_EQ(Take(), (Calls{"inter.loaded Local Test Network", "inter.displayed p",
+                             "inter.revenue " + kInter + " 0.010", "inter.clicked", "hidden"}));
     Frames(74);
     EXPECT_FALSE(network.IsInterstitialReady(kInter));
     Frames(1);

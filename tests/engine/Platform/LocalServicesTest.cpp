@@ -36,8 +36,12 @@ TEST(LocalReviewService, RequestThenLaunchEachTakeTheDelay) {
     int frame = 0;
     std::vector<std::string> steps;
     ReviewTicket ticket;
-    review.RequestReviewFlow([&](ReviewTicket t) { ticket = t; steps.push_back("requested"); },
-                             [&](ReviewError) { steps.push_back("request failed"); });
+    review.RequestReviewFlow(
+        [&](ReviewTicket t) {
+            ticket = t;
+            steps.push_back("requested");
+        },
+        [&](ReviewError) { steps.push_back("request failed"); });
     EXPECT_TRUE(steps.empty());
     Frames(review, frame, 37);
     EXPECT_TRUE(steps.empty());
@@ -45,7 +49,8 @@ TEST(LocalReviewService, RequestThenLaunchEachTakeTheDelay) {
     ASSERT_EQ(steps, std::vector<std::string>{"requested"});
     EXPECT_TRUE(ticket.IsValid());
 
-    review.LaunchReviewFlow(ticket, [&] { steps.push_back("launched"); }, [&](ReviewError) { steps.push_back("launch failed"); });
+    review.LaunchReviewFlow(
+        ticket, [&] { steps.push_back("launched"); }, [&](ReviewError) { steps.push_back("launch failed"); });
     Frames(review, frame, 38);
     EXPECT_EQ(steps, (std::vector<std::string>{"requested", "launched"}));
     EXPECT_EQ(review.FlowsShown(), 1);
@@ -57,7 +62,8 @@ TEST(LocalReviewService, FailuresGoToTheFailureCallback) {
     int frame = 0;
     std::vector<ReviewError> errors;
     ReviewTicket fromFailedRequest{};
-    review.RequestReviewFlow([&](ReviewTicket t) { fromFailedRequest = t; }, [&](ReviewError e) { errors.push_back(e); });
+    review.RequestReviewFlow([&](ReviewTicket t) { fromFailedRequest = t; },
+                             [&](ReviewError e) { errors.push_back(e); });
     Frames(review, frame, 1);
     EXPECT_EQ(errors, std::vector<ReviewError>{ReviewError::Unavailable});
 
@@ -72,11 +78,14 @@ TEST(LocalReviewService, FailuresGoToTheFailureCallback) {
     review.RequestReviewFlow([&](ReviewTicket t) { ticket = t; }, nullptr);
     Frames(review, frame, 1);
     int launched = 0;
-    review.LaunchReviewFlow(ticket, [&] { ++launched; }, nullptr);
-    review.LaunchReviewFlow(ticket, [&] { ++launched; }, [&](ReviewError e) { errors.push_back(e); });
+    review.LaunchReviewFlow(
+        ticket, [&] { ++launched; }, nullptr);
+    review.LaunchReviewFlow(
+        ticket, [&] { ++launched; }, [&](ReviewError e) { errors.push_back(e); });
     Frames(review, frame, 1);
     EXPECT_EQ(launched, 1);
-    EXPECT_EQ(errors, (std::vector<ReviewError>{ReviewError::Unavailable, ReviewError::InvalidTicket, ReviewError::InvalidTicket}));
+    EXPECT_EQ(errors, (std::vector<ReviewError>{ReviewError::Unavailable, ReviewError::InvalidTicket,
+                                                ReviewError::InvalidTicket}));
 }
 
 TEST(LocalSocialSdk, InitialisesAtTheNextUpdateThenActivates) {
@@ -106,8 +115,8 @@ TEST(LocalAttribution, EventsWaitForStartAndAreLoggedByName) {
     PlatformTest::LogCapture capture;
 
     attribution.TrackEvent("tkn002");
-    attribution.TrackEvent("zzz999");     // well formed, not configured
-    attribution.TrackEvent("TKN002");     // malformed: dropped
+    attribution.TrackEvent("zzz999");  // well formed, not configured
+    attribution.TrackEvent("TKN002");  // malformed: dropped
     attribution.TrackAdRevenue({IAttribution::kMediationRevenueSource, -1.0, "USD", "n", "u", "p"});  // dropped
     EXPECT_TRUE(log.Lines().empty());
     EXPECT_EQ(capture.warnings.size(), 2u);

@@ -1,11 +1,10 @@
-#include "engine/Platform/SaveFile.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "PlatformTestSupport.h"
 #include "engine/Platform/AtomicFile.h"
+#include "engine/Platform/SaveFile.h"
 
 namespace fs = std::filesystem;
 using Engine::SaveFile;
@@ -25,7 +24,8 @@ std::vector<fs::path> CorruptCopies(const fs::path& folder) {
 
 TEST(SaveFile, RoundTripsEveryTypeThroughTheDisk) {
     const fs::path path = PlatformTest::TestFolder() / "nested" / "GameData.json";
-    const json grid = {{"gridData", json::array({{{"gridIndex", {{"x", 1}, {"y", 2}}}, {"blockType", 3}, {"mergeLevel", 4}}})}};
+    const json grid = {
+        {"gridData", json::array({{{"gridIndex", {{"x", 1}, {"y", 2}}}, {"blockType", 3}, {"mergeLevel", 4}}})}};
     {
         SaveFile file(path.string());
         EXPECT_FALSE(file.FileExists());
@@ -36,7 +36,7 @@ TEST(SaveFile, RoundTripsEveryTypeThroughTheDisk) {
         file.Save("literal", "moor");
         file.Save("grid", grid);
         file.Save("progressionLevel", 8);  // replaces
-        ASSERT_TRUE(file.Flush());          // creates the folder
+        ASSERT_TRUE(file.Flush());         // creates the folder
         EXPECT_TRUE(file.FileExists());
     }
     const SaveFile file(path.string());
@@ -75,16 +75,12 @@ TEST(SaveFile, MissingOrWrongTypeGivesTheFallback) {
         const char* asString;
     } cases[] = {
         // key        int  float  bool   string
-        {"int", 5, 5.0f, false, "fb"},  // an int reads as a float
-        {"neg", -3, -3.0f, false, "fb"},
-        {"huge", -1, 4e9f, false, "fb"},  // beyond int: fallback
-        {"float", -1, 2.5f, false, "fb"},  // no silent truncation to int
-        {"bool", -1, -1.0f, true, "fb"},
-        {"string", -1, -1.0f, false, "7"},  // "7" is not an int
-        {"object", -1, -1.0f, false, "fb"},
-        {"array", -1, -1.0f, false, "fb"},
-        {"null", -1, -1.0f, false, "fb"},
-        {"missing", -1, -1.0f, false, "fb"},
+        {"int", 5, 5.0f, false, "fb"},                                          // an int reads as a float
+        {"neg", -3, -3.0f, false, "fb"},    {"huge", -1, 4e9f, false, "fb"},    // beyond int: fallback
+        {"float", -1, 2.5f, false, "fb"},                                       // no silent truncation to int
+        {"bool", -1, -1.0f, true, "fb"},    {"string", -1, -1.0f, false, "7"},  // "7" is not an int
+        {"object", -1, -1.0f, false, "fb"}, {"array", -1, -1.0f, false, "fb"},
+        {"null", -1, -1.0f, false, "fb"},   {"missing", -1, -1.0f, false, "fb"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -131,7 +127,7 @@ TEST(SaveFile, NonFiniteNumbersAreRefused) {
 
 // A file that is not a JSON object is kept, byte for byte, beside the new one, and reads as empty.
 TEST(SaveFile, UnreadableFileIsSetAsideAndReadAsEmpty) {
-    const char* contents[] = {"not json at all", R"({"progressionLevel": 4, "soft)", "[1, 2, 3]", "", "null",
+    const char* contents[] = {"not json at all",   R"({"progressionLevel": 4, "soft)", "[1, 2, 3]", "", "null",
                               "{\"a\":1} trailing"};
     for (const char* content : contents) {
         SCOPED_TRACE(content);

@@ -1,11 +1,10 @@
-#include "engine/Platform/ServiceConfig.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "PlatformTestSupport.h"
+#include "engine/Platform/ServiceConfig.h"
 
 using Engine::ServiceConfig;
 using nlohmann::json;
@@ -32,7 +31,8 @@ TEST(ServiceConfig, CheckedInFileHasEveryValueInItsForm) {
     EXPECT_EQ(config.androidAdUnits.interstitial.size(), 16u);
     EXPECT_EQ(config.androidAdUnits.crossPromo, "0");
     EXPECT_EQ(config.attributionAppToken.size(), 12u);
-    for (const auto& name : ServiceConfig::RequiredEventTokenNames()) EXPECT_EQ(config.EventToken(name).size(), 6u) << name;
+    for (const auto& name : ServiceConfig::RequiredEventTokenNames())
+        EXPECT_EQ(config.EventToken(name).size(), 6u) << name;
     EXPECT_EQ(ServiceConfig::RequiredEventTokenNames().size(), 25u);
     EXPECT_EQ(config.EventToken("no_such_event"), "");
 }
@@ -53,7 +53,8 @@ TEST(ServiceConfig, BadValuesNameTheirField) {
         {"/mediation/adUnits/ios/banner", "123", "mediation.adUnits.ios.banner"},
         {"/mediation/adUnits/android/crossPromo", "1", "mediation.adUnits.android.crossPromo"},
         {"/mediation/adUnits/ios", nullptr, "mediation.adUnits.ios"},
-        {"/mediation/biddingNetwork/android/appId", "00000000-0000-4000-8000-00000000000", "mediation.biddingNetwork.android.appId"},
+        {"/mediation/biddingNetwork/android/appId", "00000000-0000-4000-8000-00000000000",
+         "mediation.biddingNetwork.android.appId"},
         {"/attribution/appToken", "placeholder", "attribution.appToken"},
         {"/attribution/appToken", "Placeholder1", "attribution.appToken"},
         {"/attribution/eventTokens/level_complete_5", "tkn00!", "attribution.eventTokens.level_complete_5"},

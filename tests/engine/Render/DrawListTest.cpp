@@ -51,9 +51,12 @@ TEST_F(DrawListTest, OpaquePiecesGroupByMeshAndTextureWhateverTheirColours) {
     int boxes = 0, textured = 0, cylinders = 0;
     for (const DrawBatch& b : list.batches()) {
         EXPECT_FALSE(b.transparent);
-        if (b.mesh == Mesh::Cylinder()) cylinders += b.count;
-        else if (b.textureId == 7) textured += b.count;
-        else boxes += b.count;
+        if (b.mesh == Mesh::Cylinder())
+            cylinders += b.count;
+        else if (b.textureId == 7)
+            textured += b.count;
+        else
+            boxes += b.count;
     }
     EXPECT_EQ(boxes, 300);
     EXPECT_EQ(cylinders, 20);

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Time/Time.h"
-
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridCell.h"
+#include "engine/Time/Time.h"
 #include "support/BoardFixture.h"
 
 using testing_board::BoardFixture;
@@ -161,12 +160,12 @@ struct FullCase {
 
 TEST(GridRules, IsGridFull) {
     const FullCase cases[] = {
-        {"W0 . W1 / . S0 . / W2 . M1", {2}, true},     // free cells all isolated
+        {"W0 . W1 / . S0 . / W2 . M1", {2}, true},  // free cells all isolated
         {"W0 . W1 / S1 S0 S2 / W2 M2 M1", {2, 1}, false},
-        {"W0 . . / S1 S0 S2 / W2 M2 M1", {2}, false},   // a pair lies side by side
-        {"W0 . . / S1 S0 S2 / W2 M2 M1", {}, true},     // no cards: full
-        {"W0 # / S1 S0", {1}, true},                    // locked cells never count
-        {"W0 . / S1 S0", {3}, true},                    // no other size fits
+        {"W0 . . / S1 S0 S2 / W2 M2 M1", {2}, false},  // a pair lies side by side
+        {"W0 . . / S1 S0 S2 / W2 M2 M1", {}, true},    // no cards: full
+        {"W0 # / S1 S0", {1}, true},                   // locked cells never count
+        {"W0 . / S1 S0", {3}, true},                   // no other size fits
     };
     for (const FullCase& c : cases) {
         BoardFixture board(c.board);
@@ -209,7 +208,7 @@ TEST(GridRules, PreviewHighlightsGroupAndMarksTarget) {
     EXPECT_EQ(board.marker()->transform().position(), (Engine::Vector3{0, 0, 1}));  // nearest the centre
     board.world().StepFrames(1);
     EXPECT_FALSE(board.grid()(0, 0)->m_Block->IsGlowing());  // expires one frame later
-    board.grid().BlockOverCell(dragged, {5, 0});            // outside: nothing
+    board.grid().BlockOverCell(dragged, {5, 0});             // outside: nothing
     EXPECT_FALSE(dragged->IsGlowing());
 }
 

@@ -4,17 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
-
-#include "engine/Core/World.h"
+#include <string>
 
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Scene/BlockTemplates.h"
 #include "Scene/CardTemplates.h"
 #include "Scene/ContentError.h"
 #include "Scene/JsonReader.h"
+#include "engine/Core/World.h"
 
 namespace {
 

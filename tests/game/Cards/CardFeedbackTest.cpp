@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "Core/AudioManager.h"
+#include "Core/HapticManager.h"
+#include "Game/Cards/Card.h"
 #include "engine/Audio/AudioClip.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Prefab.h"
@@ -11,10 +14,6 @@
 #include "engine/Platform/HapticsFeedback.h"
 #include "engine/Platform/HapticsRecordingBackend.h"
 #include "engine/Time/Time.h"
-
-#include "Core/AudioManager.h"
-#include "Core/HapticManager.h"
-#include "Game/Cards/Card.h"
 #include "support/CardsFixture.h"
 
 using Quillmoor::Core::AudioManager;

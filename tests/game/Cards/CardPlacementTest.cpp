@@ -4,13 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Ref.h"
-#include "engine/Core/Transform.h"
-#include "engine/Render/Camera.h"
-#include "engine/Render/Screen.h"
-#include "engine/UI/PointerEventData.h"
-
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Cards/Card.h"
@@ -19,6 +12,12 @@
 #include "Game/Cards/CardsManager.h"
 #include "Game/Cards/CardsPile.h"
 #include "Game/Cards/Chest.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Ref.h"
+#include "engine/Core/Transform.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Screen.h"
+#include "engine/UI/PointerEventData.h"
 #include "support/CardsFixture.h"
 
 using Engine::Vector2;

@@ -3,17 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "Game/Board/GridBlock.h"
+#include "Game/Cards/Card.h"
+#include "Game/Cards/CardGridInputManager.h"
+#include "Game/Cards/CardsPile.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/AnimationCurve.h"
 #include "engine/Math/Quaternion.h"
 #include "engine/UI/Image.h"
-
-#include "Game/Board/GridBlock.h"
-#include "Game/Cards/Card.h"
-#include "Game/Cards/CardGridInputManager.h"
-#include "Game/Cards/CardsPile.h"
 #include "support/CardsFixture.h"
 
 using Engine::Quaternion;

@@ -2,13 +2,12 @@
 
 #include <vector>
 
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Scene.h"
-#include "engine/Core/World.h"
-
 #include "Game/Cards/Card.h"
 #include "Game/Cards/CardsManager.h"
 #include "Game/Cards/CardsPile.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/World.h"
 #include "support/CardsFixture.h"
 
 using Engine::GameObject;

@@ -3,12 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math/AnimationCurve.h"
-#include "engine/Random/Random.h"
-
 #include "Game/Board/GridBlock.h"
 #include "Game/Cards/Card.h"
 #include "Game/Cards/Chest.h"
+#include "engine/Math/AnimationCurve.h"
+#include "engine/Random/Random.h"
 #include "support/CardsFixture.h"
 
 using testing_cards::CardsFixture;

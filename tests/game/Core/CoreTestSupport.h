@@ -29,7 +29,9 @@ namespace core_test {
 using namespace Quillmoor::Core;
 
 // The test's own empty folder under the program's data folder (BRICKWISE_DATA_DIR).
-inline std::filesystem::path FreshFolder(const std::string& leaf = "data") { return testing_files::TestFolder("core", leaf); }
+inline std::filesystem::path FreshFolder(const std::string& leaf = "data") {
+    return testing_files::TestFolder("core", leaf);
+}
 
 using testing_files::ReadText;
 using testing_files::WriteText;

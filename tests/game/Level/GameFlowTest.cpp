@@ -2,20 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Core/Debug.h"
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Scene.h"
-
 #include "Core/UIManager.h"
-#include "UI/FailPanel.h"
-#include "engine/Time/Time.h"
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/GridManager.h"
 #include "Game/Cards/Card.h"
-
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "UI/FailPanel.h"
+#include "engine/Core/Debug.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Time/Time.h"
 #include "support/GameFixture.h"
 
 using testing_game::GameFixture;
@@ -37,9 +35,9 @@ TEST(GameFlow, TheBotPlaysTheFirstLevelToItsTarget) {
     GameFixture g;
     AutoPlayer& bot = g.StartBot();
     for (int i = 0; i < 75 * 240 && g.game().gameData().progressionLevel == 0; ++i) g.world().StepFrames(1);
-    EXPECT_EQ(g.game().gameData().progressionLevel, 1) << "moves " << bot.moves << " score " << g.game().gameData().materialScore;
+    EXPECT_EQ(g.game().gameData().progressionLevel, 1)
+        << "moves " << bot.moves << " score " << g.game().gameData().materialScore;
 }
-
 
 // A saved record at `level` holding these blocks (material, level, x, y).
 std::string Record(int level, const std::vector<std::tuple<const char*, int, int, int>>& blocks,
@@ -57,8 +55,8 @@ std::string Record(int level, const std::vector<std::tuple<const char*, int, int
 std::string Board(const GridManager& grid) {
     std::string out;
     for (const GridData& d : grid.GetCurrentGridData())
-        out += std::string(BlockTypeName(d.blockType)) + std::to_string(d.mergeLevel) + "@" + std::to_string(d.gridIndex.x) +
-               "," + std::to_string(d.gridIndex.y) + " ";
+        out += std::string(BlockTypeName(d.blockType)) + std::to_string(d.mergeLevel) + "@" +
+               std::to_string(d.gridIndex.x) + "," + std::to_string(d.gridIndex.y) + " ";
     return out;
 }
 

@@ -58,7 +58,8 @@ TEST(ProgressionSOTest, BadTablesAreRejectedWithTheEntry) {
         R"({"m_Levels": [{"m_ProgressionValue": "x", "m_TotalScoreAtTarget": 1}]})",
         R"({"m_Levels": [{"m_ProgressionValue": 10, "m_TotalScoreAtTarget": 10, "m_NewBlockTypesAvailableInLevel": ["Clay"]}]})",
     };
-    for (const char* c : cases) EXPECT_THROW(ProgressionSO::FromJson(nlohmann::json::parse(c)), std::invalid_argument) << c;
+    for (const char* c : cases)
+        EXPECT_THROW(ProgressionSO::FromJson(nlohmann::json::parse(c)), std::invalid_argument) << c;
 }
 
 }  // namespace

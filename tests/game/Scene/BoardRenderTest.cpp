@@ -7,6 +7,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Game/Board/GridBlock.h"
+#include "Game/Board/GridCell.h"
+#include "Game/Board/GridManager.h"
+#include "Game/Board/MergeItem.h"
+#include "Scene/BlockTemplates.h"
+#include "Scene/LevelTemplate.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
@@ -19,13 +25,6 @@
 #include "engine/Render/Renderer.h"
 #include "engine/Render/Screen.h"
 #include "engine/Render/Window.h"
-
-#include "Game/Board/GridBlock.h"
-#include "Game/Board/GridCell.h"
-#include "Game/Board/GridManager.h"
-#include "Game/Board/MergeItem.h"
-#include "Scene/BlockTemplates.h"
-#include "Scene/LevelTemplate.h"
 
 using namespace Engine;
 
@@ -56,8 +55,7 @@ TEST(BoardRender, EveryMaterialShowsItsColourAndTheHighlightIsWarmer) {
         camera.transform().SetPosition(level.cameraPosition);
         camera.transform().SetEulerAngles(level.cameraRotation);
         world.scene().CreateGameObject("Sun").AddComponent<Light>().transform().SetEulerAngles({50, -30, 0});
-        const EventToken token =
-            GridManager::OnGetBlock.Add([&](BlockType t, int l) { return lines.GetBlock(t, l); });
+        const EventToken token = GridManager::OnGetBlock.Add([&](BlockType t, int l) { return lines.GetBlock(t, l); });
         Instantiate(MakeLevelPrefab(level, &lines, nullptr));
         GridManager& grid = *GridManager::Instance();
         grid.Initialize();
@@ -99,7 +97,8 @@ TEST(BoardRender, EveryMaterialShowsItsColourAndTheHighlightIsWarmer) {
             const GridBlock* b = grid[d.gridIndex]->m_Block.Get();
             ASSERT_NE(b, nullptr);
             if (b == highlighted) continue;
-            const Color authored = b->GetMergeItems().back()->gameObject().GetComponent<MeshRenderer>()->material().color();
+            const Color authored =
+                b->GetMergeItems().back()->gameObject().GetComponent<MeshRenderer>()->material().color();
             const Color seen = at(lit, topPiece(*b));
             EXPECT_GT(HueMatch(seen, authored), 0.97f)
                 << BlockTypeName(b->m_Type) << b->m_MergeLevel << " seen " << seen.r << "," << seen.g << "," << seen.b;

@@ -3,10 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Core/GameObject.h"
-#include "engine/Core/Scene.h"
-#include "engine/Core/World.h"
-
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/GridManager.h"
@@ -14,6 +10,9 @@
 #include "Scene/BlockTemplates.h"
 #include "Scene/ContentError.h"
 #include "Scene/LevelTemplate.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/World.h"
 
 namespace {
 
@@ -54,7 +53,8 @@ TEST(Content, LevelHasObstaclesLayoutsAndAGentleStart) {
     bool pair = false;
     for (const auto& a : level.layouts[0].blocks)
         for (const auto& b : level.layouts[0].blocks)
-            if (&a != &b && a.type == b.type && a.level == b.level && std::abs(a.cell.x - b.cell.x) + std::abs(a.cell.y - b.cell.y) == 1)
+            if (&a != &b && a.type == b.type && a.level == b.level &&
+                std::abs(a.cell.x - b.cell.x) + std::abs(a.cell.y - b.cell.y) == 1)
                 pair = true;
     EXPECT_TRUE(pair);
 
@@ -99,7 +99,8 @@ TEST_P(BrokenContent, StopsWithAMessageNamingFileEntryAndRule) {
     }
 }
 
-const char* kPiece = R"("m_ItemAmountPerLayer": [1, 1], "m_ItemGapPerLayer": [0, 0.1, 0], "m_StackingSound": "StackWood",
+const char* kPiece =
+    R"("m_ItemAmountPerLayer": [1, 1], "m_ItemGapPerLayer": [0, 0.1, 0], "m_StackingSound": "StackWood",
   "pieces": {"count": 1, "mesh": "Box", "size": [0.5, 0.1, 0.5], "color": [1, 0, 0, 1]},
   "m_BuildParticle": {"color": [1, 0, 0, 1]})";
 
@@ -118,15 +119,19 @@ const std::string kLevelBase = R"({"m_Size": [3, 3], "m_Center": [1, 1],
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenContent,
-    ::testing::Values(BrokenCase{"garbage", "lines", "{ not json", "not valid JSON"},
-                      BrokenCase{"emptyLine", "lines", R"({"Lines": [{"Type": "Wood", "Line": []}]})", "at least one level"},
-                      BrokenCase{"wrongLevel", "lines", kWrongLevel, "Line[i] must be level i"},
-                      BrokenCase{"badMaterial", "lines", R"({"Lines": [{"Type": "Clay", "Line": []}]})", "unknown material 'Clay'"},
-                      BrokenCase{"badMesh", "lines", kBadMesh, "unknown mesh 'Blob'"},
-                      BrokenCase{"outside", "level", (kLevelBase + R"([{"blocks": [{"type": "Wood", "level": 0, "cell": [3, 0]}]}]})"), "outside the grid"},
-                      BrokenCase{"onLocked", "level", (kLevelBase + R"([{"blocks": [{"type": "Wood", "level": 0, "cell": [0, 0]}]}]})"), "locked cell"},
-                      BrokenCase{"noLayouts", "level", kLevelBase + "[]}", "at least one starting layout"},
-                      BrokenCase{"missingFile", "lines", "", "cannot be opened"}),
+    ::testing::Values(
+        BrokenCase{"garbage", "lines", "{ not json", "not valid JSON"},
+        BrokenCase{"emptyLine", "lines", R"({"Lines": [{"Type": "Wood", "Line": []}]})", "at least one level"},
+        BrokenCase{"wrongLevel", "lines", kWrongLevel, "Line[i] must be level i"},
+        BrokenCase{"badMaterial", "lines", R"({"Lines": [{"Type": "Clay", "Line": []}]})", "unknown material 'Clay'"},
+        BrokenCase{"badMesh", "lines", kBadMesh, "unknown mesh 'Blob'"},
+        BrokenCase{"outside", "level",
+                   (kLevelBase + R"([{"blocks": [{"type": "Wood", "level": 0, "cell": [3, 0]}]}]})"),
+                   "outside the grid"},
+        BrokenCase{"onLocked", "level",
+                   (kLevelBase + R"([{"blocks": [{"type": "Wood", "level": 0, "cell": [0, 0]}]}]})"), "locked cell"},
+        BrokenCase{"noLayouts", "level", kLevelBase + "[]}", "at least one starting layout"},
+        BrokenCase{"missingFile", "lines", "", "cannot be opened"}),
     [](const ::testing::TestParamInfo<BrokenCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -2,12 +2,6 @@
 // their band, inside the screen and clear of each other.
 #include <gtest/gtest.h>
 
-#include "engine/Core/GameObject.h"
-#include "engine/Math/Rect.h"
-#include "engine/Render/Camera.h"
-#include "engine/Render/Screen.h"
-#include "engine/UI/RectTransform.h"
-
 #include "Core/UIManager.h"
 #include "Game/Board/GridManager.h"
 #include "Game/Cards/Card.h"
@@ -17,6 +11,11 @@
 #include "UI/LevelPanel.h"
 #include "UI/ProgressionBarController.h"
 #include "UI/SoftCurrencyPanel.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Math/Rect.h"
+#include "engine/Render/Camera.h"
+#include "engine/Render/Screen.h"
+#include "engine/UI/RectTransform.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -77,6 +76,8 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, Layout, ::testing::Values(std::make_pair(540, 1200), std::make_pair(1080, 2400)),
-                         [](const auto& i) { return std::to_string(i.param.first) + "x" + std::to_string(i.param.second); });
+                         [](const auto& i) {
+                             return std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
+                         });
 
 }  // namespace

@@ -39,7 +39,9 @@ protected:
     float HandScale() const { return tutorial->m_Hand->transform().localScale().x; }
     Vector3 HandAt() const { return tutorial->m_Hand->transform().position(); }
     float CircleScale() const { return tutorial->m_Circle->transform().localScale().x; }
-    static bool Near(const Vector3& a, const Vector3& b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; }
+    static bool Near(const Vector3& a, const Vector3& b) {
+        return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f;
+    }
 
     // Steps frames until `done` holds and returns the seconds that took (a large number if it never does).
     float StepUntil(const std::function<bool()>& done, float limit = 5.0f) {
@@ -56,10 +58,10 @@ protected:
 };
 
 // Each phase lasts its nominal time to within the frames its steps need to start and settle.
-#define EXPECT_PHASE(measured, nominal)                    \
-    do {                                                   \
-        const float m_ = (measured);                       \
-        EXPECT_GE(m_, (nominal) - 1.5f * kFrame) << #measured; \
+#define EXPECT_PHASE(measured, nominal)                        \
+    do {                                                       \
+        const float m_ = (measured);                           \
+        EXPECT_GE(m_, (nominal)-1.5f * kFrame) << #measured;   \
         EXPECT_LE(m_, (nominal) + 2.5f * kFrame) << #measured; \
     } while (0)
 

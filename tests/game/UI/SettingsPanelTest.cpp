@@ -96,7 +96,8 @@ TEST_F(SettingsPanelTest, GearOpensAndCloseButtonClosesTheWindow) {
 TEST_F(SettingsPanelTest, ATapOnTheBackdropClosesTheWindow) {
     OpenByGear();
     world.Step(0.2f);  // the backdrop takes taps once it is fully shown
-    const GameObject& backdrop = settings->m_SettingsWindow->GetTransparentBackgroundController()->m_Background->gameObject();
+    const GameObject& backdrop =
+        settings->m_SettingsWindow->GetTransparentBackgroundController()->m_Background->gameObject();
     // A corner of the screen, outside the window.
     InputSource::PointerDown(20, 20);
     world.StepFrames(1);

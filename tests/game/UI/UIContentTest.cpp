@@ -60,9 +60,15 @@ TEST(UIContentTest, BrokenFilesNameTheFieldAtFault) {
          "m_ActivateDuration"},
         {"no confetti colours", [](nlohmann::json& d) { d["confetti"]["colours"] = nlohmann::json::array(); },
          "root.confetti", "colours"},
-        {"malformed pop curve", [](nlohmann::json& d) { d["combo"]["m_ScaleCurve"] = {{{"value", 1}}}; },
+        {"malformed pop curve",
+         [](nlohmann::json& d) {
+             d["combo"]["m_ScaleCurve"] = {{{"value", 1}}};
+         },
          "root.combo", "m_ScaleCurve"},
-        {"cheer word not a string", [](nlohmann::json& d) { d["combo"]["m_CheerTexts"] = {"Nice!", 3}; },
+        {"cheer word not a string",
+         [](nlohmann::json& d) {
+             d["combo"]["m_CheerTexts"] = {"Nice!", 3};
+         },
          "root.combo", "m_CheerTexts"},
         {"value range upside down", [](nlohmann::json& d) { d["risingText"]["m_ValueMax"] = 1; }, "root.risingText",
          "m_ValueMax"},

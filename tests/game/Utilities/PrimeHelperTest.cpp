@@ -1,55 +1,51 @@
-#include "Utilities/PrimeHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
+#include "Utilities/PrimeHelper.h"
+
 namespace {
 
-TEST(PrimeHelper, GetPrimeTakesTheFirstSizeAtLeastMin)
-{
+TEST(PrimeHelper, GetPrimeTakesTheFirstSizeAtLeastMin) {
     const struct {
         int min;
         int expected;
     } cases[] = {
-        {0, 3}, {3, 3}, {4, 7}, {8, 11}, {7199369, 7199369},
+        {0, 3},
+        {3, 3},
+        {4, 7},
+        {8, 11},
+        {7199369, 7199369},
         {7199370, 7199371},  // beyond the table: searched
         {7200493, 7200511},  // 7200493 is prime, but 7200492 is a multiple of 101
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PrimeHelper::GetPrime(c.min), c.expected) << "min " << c.min;
+    for (const auto& c : cases) EXPECT_EQ(PrimeHelper::GetPrime(c.min), c.expected) << "min " << c.min;
 }
 
-TEST(PrimeHelper, ExpandPrimeDoublesToTheNextSizeAndStopsAtTheCap)
-{
+TEST(PrimeHelper, ExpandPrimeDoublesToTheNextSizeAndStopsAtTheCap) {
     const struct {
         int oldSize;
         int expected;
     } cases[] = {
-        {3, 7}, {7, 17}, {17, 37}, {37, 89},
-        {1100000000, PrimeHelper::MaxPrimeArrayLength},
+        {3, 7}, {7, 17}, {17, 37}, {37, 89}, {1100000000, PrimeHelper::MaxPrimeArrayLength},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PrimeHelper::ExpandPrime(c.oldSize), c.expected) << "old size " << c.oldSize;
+    for (const auto& c : cases) EXPECT_EQ(PrimeHelper::ExpandPrime(c.oldSize), c.expected) << "old size " << c.oldSize;
 }
 
-TEST(PrimeHelper, IsPrime)
-{
+TEST(PrimeHelper, IsPrime) {
     const struct {
         int n;
         bool prime;
     } cases[] = {
-        {-7, false}, {0, false}, {1, false}, {2, true}, {3, true}, {4, false},
-        {9, false}, {25, false}, {7199369, true}, {7199367, false},
-        {2147483647, true}, {PrimeHelper::MaxPrimeArrayLength, true},
+        {-7, false},     {0, false},       {1, false},         {2, true},
+        {3, true},       {4, false},       {9, false},         {25, false},
+        {7199369, true}, {7199367, false}, {2147483647, true}, {PrimeHelper::MaxPrimeArrayLength, true},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PrimeHelper::IsPrime(c.n), c.prime) << c.n;
+    for (const auto& c : cases) EXPECT_EQ(PrimeHelper::IsPrime(c.n), c.prime) << c.n;
 }
 
-TEST(PrimeHelper, TableIsAscendingPrimes)
-{
+TEST(PrimeHelper, TableIsAscendingPrimes) {
     for (int i = 0; i < PrimeHelper::PrimeCount; ++i) {
         EXPECT_TRUE(PrimeHelper::IsPrime(PrimeHelper::Primes[i])) << PrimeHelper::Primes[i];
         if (i > 0) {
@@ -58,8 +54,7 @@ TEST(PrimeHelper, TableIsAscendingPrimes)
     }
 }
 
-TEST(PrimeHelper, BadSizesFailWithTheirText)
-{
+TEST(PrimeHelper, BadSizesFailWithTheirText) {
     const struct {
         int (*call)(int);
         int argument;
@@ -80,4 +75,4 @@ TEST(PrimeHelper, BadSizesFailWithTheirText)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,3 @@
-#include "Utilities/SerializableDictionary.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,6 +8,8 @@
 #include <typeinfo>
 #include <utility>
 #include <vector>
+
+#include "Utilities/SerializableDictionary.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ using CollidingDictionary = SerializableDictionary<int, std::string, OneBucket>;
 
 // Checks the exact exception type, not just a base of it, and its text.
 template <class Expected, class Call>
-void ExpectError(Call&& call, const std::string& text)
-{
+void ExpectError(Call&& call, const std::string& text) {
     try {
         call();
         ADD_FAILURE() << "no error, expected: " << text;
@@ -34,43 +33,35 @@ void ExpectError(Call&& call, const std::string& text)
     }
 }
 
-IntDictionary WithKeys(const std::vector<int>& keys)
-{
+IntDictionary WithKeys(const std::vector<int>& keys) {
     IntDictionary dictionary;
-    for (const int key : keys)
-        dictionary.Add(key, key * 10);
+    for (const int key : keys) dictionary.Add(key, key * 10);
     return dictionary;
 }
 
-TEST(SerializableDictionary, ArraysGrowThroughThePrimeSizes)
-{
+TEST(SerializableDictionary, ArraysGrowThroughThePrimeSizes) {
     const struct {
         int adds;
         int capacity;
     } cases[] = {{0, 3}, {3, 3}, {4, 7}, {7, 7}, {8, 17}, {17, 17}, {18, 37}};
     for (const auto& c : cases) {
         IntDictionary dictionary;
-        for (int key = 0; key < c.adds; ++key)
-            dictionary.Add(key, key);
+        for (int key = 0; key < c.adds; ++key) dictionary.Add(key, key);
         EXPECT_EQ(dictionary.Capacity(), c.capacity) << c.adds << " adds";
         EXPECT_EQ(dictionary.Count(), c.adds);
-        for (int key = 0; key < c.adds; ++key)
-            EXPECT_EQ(dictionary[key], key) << "after growth";
+        for (int key = 0; key < c.adds; ++key) EXPECT_EQ(dictionary[key], key) << "after growth";
     }
 }
 
-TEST(SerializableDictionary, InitialCapacityIsTheNextPrimeSize)
-{
+TEST(SerializableDictionary, InitialCapacityIsTheNextPrimeSize) {
     const struct {
         int capacity;
         int arrays;
     } cases[] = {{0, 3}, {3, 3}, {4, 7}, {100, 107}};
-    for (const auto& c : cases)
-        EXPECT_EQ(IntDictionary(c.capacity).Capacity(), c.arrays) << c.capacity;
+    for (const auto& c : cases) EXPECT_EQ(IntDictionary(c.capacity).Capacity(), c.arrays) << c.capacity;
 }
 
-TEST(SerializableDictionary, RemovedSlotsAreReusedLastFreedFirst)
-{
+TEST(SerializableDictionary, RemovedSlotsAreReusedLastFreedFirst) {
     IntDictionary dictionary = WithKeys({1, 2, 3});
     ASSERT_TRUE(dictionary.Remove(1));
     EXPECT_EQ(dictionary.Keys(), (std::vector<int>{2, 3})) << "enumeration skips the freed slot";
@@ -89,8 +80,7 @@ TEST(SerializableDictionary, RemovedSlotsAreReusedLastFreedFirst)
     EXPECT_EQ(dictionary.Capacity(), 7);
 }
 
-TEST(SerializableDictionary, ChangesInvalidateEnumeratorsAndIterators)
-{
+TEST(SerializableDictionary, ChangesInvalidateEnumeratorsAndIterators) {
     const struct {
         const char* change;
         std::function<void(IntDictionary&)> apply;
@@ -116,8 +106,7 @@ TEST(SerializableDictionary, ChangesInvalidateEnumeratorsAndIterators)
     }
 }
 
-TEST(SerializableDictionary, ChangingInsideRangeForFailsAtTheNextStep)
-{
+TEST(SerializableDictionary, ChangingInsideRangeForFailsAtTheNextStep) {
     IntDictionary dictionary = WithKeys({1, 2, 3});
     std::vector<int> seen;
     ExpectError<std::logic_error>(
@@ -131,8 +120,7 @@ TEST(SerializableDictionary, ChangingInsideRangeForFailsAtTheNextStep)
     EXPECT_EQ(seen, std::vector<int>{1});
 }
 
-TEST(SerializableDictionary, ReadsAndFailedChangesKeepEnumeratorsValid)
-{
+TEST(SerializableDictionary, ReadsAndFailedChangesKeepEnumeratorsValid) {
     IntDictionary dictionary = WithKeys({1, 2});
     IntDictionary::Enumerator enumerator = dictionary.GetEnumerator();
     int value = 0;
@@ -164,16 +152,12 @@ struct Cell {
     int y = 0;
     bool operator==(const Cell&) const = default;
 };
-std::string ToString(const Cell& cell)
-{
-    return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
-}
+std::string ToString(const Cell& cell) { return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")"; }
 struct CellHash {
     std::size_t operator()(const Cell& cell) const { return std::hash<int>()(cell.x * 31 + cell.y); }
 };
 
-TEST(SerializableDictionary, ErrorsCarryTheirTexts)
-{
+TEST(SerializableDictionary, ErrorsCarryTheirTexts) {
     IntDictionary numbers = WithKeys({1, 2, 3});
     SerializableDictionary<std::string, int> names;
     names.Add("wood", 1);
@@ -211,18 +195,14 @@ TEST(SerializableDictionary, ErrorsCarryTheirTexts)
         "of the destination array 2.");
 }
 
-TEST(SerializableDictionary, CollidingKeysRoundTrip)
-{
+TEST(SerializableDictionary, CollidingKeysRoundTrip) {
     CollidingDictionary dictionary;
-    for (int key = 0; key < 10; ++key)
-        dictionary.Add(key, std::to_string(key));
+    for (int key = 0; key < 10; ++key) dictionary.Add(key, std::to_string(key));
     EXPECT_EQ(dictionary.Capacity(), 17);
-    for (int key = 0; key < 10; ++key)
-        EXPECT_EQ(dictionary[key], std::to_string(key));
+    for (int key = 0; key < 10; ++key) EXPECT_EQ(dictionary[key], std::to_string(key));
 
     // Chain head (last added), middle and tail (first added).
-    for (const int key : {9, 4, 0})
-        EXPECT_TRUE(dictionary.Remove(key)) << key;
+    for (const int key : {9, 4, 0}) EXPECT_TRUE(dictionary.Remove(key)) << key;
     EXPECT_FALSE(dictionary.Remove(4));
     EXPECT_EQ(dictionary.Count(), 7);
     for (int key = 0; key < 10; ++key) {
@@ -241,8 +221,7 @@ TEST(SerializableDictionary, CollidingKeysRoundTrip)
     EXPECT_EQ(dictionary.Keys(), (std::vector<int>{4, 1, 2, 3, 5, 6, 7, 8})) << "4 took the slot freed last (0's)";
 }
 
-TEST(SerializableDictionary, LookupsAndRemovals)
-{
+TEST(SerializableDictionary, LookupsAndRemovals) {
     SerializableDictionary<std::string, int> dictionary;
     dictionary.Add({"wood", 1});
     dictionary.Set("stone", 2);
@@ -271,22 +250,18 @@ TEST(SerializableDictionary, LookupsAndRemovals)
     EXPECT_EQ(dictionary.Keys(), std::vector<std::string>{"metal"});
 }
 
-TEST(SerializableDictionary, IterationVisitsLiveSlotsAndCanEditValues)
-{
+TEST(SerializableDictionary, IterationVisitsLiveSlotsAndCanEditValues) {
     IntDictionary dictionary = WithKeys({1, 2, 3, 4});
     dictionary.Remove(2);
-    for (auto [key, value] : dictionary)
-        value = key + 100;
+    for (auto [key, value] : dictionary) value = key + 100;
 
     std::vector<std::pair<int, int>> seen;
     const IntDictionary& view = dictionary;
-    for (const auto& [key, value] : view)
-        seen.emplace_back(key, value);
+    for (const auto& [key, value] : view) seen.emplace_back(key, value);
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 101}, {3, 103}, {4, 104}}));
 }
 
-TEST(SerializableDictionary, CopiesAreCompactAndKeepTheOrder)
-{
+TEST(SerializableDictionary, CopiesAreCompactAndKeepTheOrder) {
     IntDictionary source = WithKeys({1, 2, 3, 4, 5, 6, 7, 8});  // 17 slots
     source.Remove(1);
     source.Remove(5);
@@ -304,7 +279,6 @@ TEST(SerializableDictionary, CopiesAreCompactAndKeepTheOrder)
 
     const auto map = copy.AsDictionary<std::map<int, int>>();
     EXPECT_EQ(map, (std::map<int, int>{{2, 20}, {3, 30}, {4, 40}, {6, 60}, {7, 70}, {8, 80}}));
-
 }
 
 // Keys that agree modulo m are the same key.
@@ -317,8 +291,7 @@ struct ModEqual {
     bool operator()(int a, int b) const { return a % m == b % m; }
 };
 
-TEST(SerializableDictionary, CopyWithAnotherComparerAddsEveryPairAgain)
-{
+TEST(SerializableDictionary, CopyWithAnotherComparerAddsEveryPairAgain) {
     using ModDictionary = SerializableDictionary<int, int, ModHash, ModEqual>;
     ModDictionary source;
     source.Add(1, 1);
@@ -333,8 +306,7 @@ TEST(SerializableDictionary, CopyWithAnotherComparerAddsEveryPairAgain)
     EXPECT_TRUE(tens.ContainsKey(13)) << "the copy keeps the comparer";
 }
 
-TEST(SerializableDictionary, MovedFromDictionaryIsEmptyAndUsable)
-{
+TEST(SerializableDictionary, MovedFromDictionaryIsEmptyAndUsable) {
     IntDictionary source = WithKeys({1, 2});
     auto stale = source.begin();
     IntDictionary target(std::move(source));
@@ -348,8 +320,7 @@ TEST(SerializableDictionary, MovedFromDictionaryIsEmptyAndUsable)
     EXPECT_EQ(source.Capacity(), 3);
 }
 
-TEST(SerializableDictionary, StoredStateRestoresOrderAndFreeSlots)
-{
+TEST(SerializableDictionary, StoredStateRestoresOrderAndFreeSlots) {
     IntDictionary original = WithKeys({1, 2, 3, 4});
     original.Remove(2);
     IntDictionary::State state = original.ToState();
@@ -368,8 +339,7 @@ TEST(SerializableDictionary, StoredStateRestoresOrderAndFreeSlots)
     EXPECT_EQ(IntDictionary::FromState({}).Capacity(), 3) << "no arrays yet";
 }
 
-TEST(SerializableDictionary, VersionWrapsAround)
-{
+TEST(SerializableDictionary, VersionWrapsAround) {
     IntDictionary::State state = WithKeys({1}).ToState();
     state.version = 2147483647;
     IntDictionary dictionary = IntDictionary::FromState(state);
@@ -379,8 +349,7 @@ TEST(SerializableDictionary, VersionWrapsAround)
                                   "Enumerator version 2147483647 != Dictionary version -2147483648");
 }
 
-TEST(SerializableDictionary, BrokenStoredStateIsRejected)
-{
+TEST(SerializableDictionary, BrokenStoredStateIsRejected) {
     IntDictionary source = WithKeys({1, 2, 3});
     source.Remove(2);
     const IntDictionary::State good = source.ToState();
@@ -404,4 +373,4 @@ TEST(SerializableDictionary, BrokenStoredStateIsRejected)
     }
 }
 
-} // namespace
+}  // namespace

@@ -158,10 +158,10 @@ struct ValueCase {
 
 TEST_F(MergeFeedbackTest, RisingTextScaleAndColourByValue) {
     const ValueCase cases[] = {
-        {0, 5, 50, "+5", 1.0f, 0.0f},      // 0 is shown as 5
-        {80, 5, 50, "+80", 1.5f, 1.0f},    // clamped at the top
-        {27, 5, 49, "+27", 1.25f, 0.5f},   // halfway
-        {30, 10, 10, "+30", 1.0f, 0.0f},   // equal bounds: the start for every value
+        {0, 5, 50, "+5", 1.0f, 0.0f},     // 0 is shown as 5
+        {80, 5, 50, "+80", 1.5f, 1.0f},   // clamped at the top
+        {27, 5, 49, "+27", 1.25f, 0.5f},  // halfway
+        {30, 10, 10, "+30", 1.0f, 0.0f},  // equal bounds: the start for every value
     };
     const auto authored = texts->m_RisingTextUITemplate.build;
     for (const ValueCase& c : cases) {

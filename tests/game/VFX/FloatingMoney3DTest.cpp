@@ -253,8 +253,7 @@ TEST(EffectsContentTest, BadDataNamesTheFileAndTheField) {
         const char* expected;
     };
     const auto dir = testing_files::TestFolder("effects");
-    for (const Case& c : {Case{"\"Z\": 6.0", "\"Z\": 0", "'Z'"},
-                          Case{"\"Count\": 8", "\"Count\": -1", "'Count'"},
+    for (const Case& c : {Case{"\"Z\": 6.0", "\"Z\": 0", "'Z'"}, Case{"\"Count\": 8", "\"Count\": -1", "'Count'"},
                           Case{"\"m_BlockType\": \"Stone\"", "\"m_BlockType\": \"Wood\"", "listed twice"},
                           Case{"\"m_BlockType\": \"Stone\"", "\"m_BlockType\": \"Sand\"", "unknown material 'Sand'"},
                           Case{"\"m_StartLifetime\": 0.18", "\"m_StartLifetime\": 0", "m_TailParameterByLevel[0]"}}) {

@@ -1,3 +1,5 @@
+#include "VFX/InGameMessageTest.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,10 +8,9 @@
 #include "Scene/OverlayScene.h"
 #include "VFX/InGameMessageItem.h"
 #include "VFX/InGameMessageManager.h"
-#include "VFX/InGameMessageTest.h"
-#include "engine/Input/InputSource.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Transform.h"
+#include "engine/Input/InputSource.h"
 #include "engine/Render/Screen.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/RectTransform.h"
@@ -24,7 +25,8 @@ const std::string kOverlayFile = std::string(BRICKWISE_SOURCE_DIR) + "/data/over
 class ToastTest : public UiWorld {
 protected:
     InGameMessageManager& Build() {
-        InGameMessageManager& m = *BuildOverlays(scene(), canvas->transform(), LoadOverlayContent(kOverlayFile)).messages;
+        InGameMessageManager& m =
+            *BuildOverlays(scene(), canvas->transform(), LoadOverlayContent(kOverlayFile)).messages;
         world.StepFrames(1);
         return m;
     }
