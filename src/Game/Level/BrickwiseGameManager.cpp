@@ -71,7 +71,7 @@ void BrickwiseGameManager::OnEnable() {
     // OnDebugNextLevel, OnDebugPreviousLevel and OnDebugDoubleBlockStatusChanged once they exist.
     if (UIManager* ui = m_UIManager.Get()) {
         ui->OnStart.Add(this, &BrickwiseGameManager::ActivateGameplayScene);
-        ui->OnTownOpen.Add([this] { ActivateMainScene(); });
+        m_TownOpenToken = ui->OnTownOpen.Add([this] { ActivateMainScene(); });
     }
     GameManager::OnEnable();
 }
@@ -86,7 +86,8 @@ void BrickwiseGameManager::OnDisable() {
     CardsManager::OnNoCardsLeft.Remove(this, &BrickwiseGameManager::OnNoCardsLeft);
     if (UIManager* ui = m_UIManager.Get()) {
         ui->OnStart.Remove(this, &BrickwiseGameManager::ActivateGameplayScene);
-        ui->OnTownOpen.Clear();
+        ui->OnTownOpen.Remove(m_TownOpenToken);
+        m_TownOpenToken = {};
     }
     GameManager::OnDisable();
 }
@@ -104,6 +105,8 @@ void BrickwiseGameManager::Initialize() {
 void BrickwiseGameManager::StartLevel(bool _IsRestart) {
     GameManager::StartLevel(_IsRestart);
     m_GameState = GameState::Started;
+    ++m_LevelRun;
+    m_FailCheckPending = false;
     UIManager* ui = m_UIManager.Get();
     if (!_IsRestart && ui) ui->ActivateProgressionBar(false);
     m_Grid = GridManager::Instance();
@@ -258,11 +261,31 @@ void BrickwiseGameManager::OnBlockInsertCell(const std::vector<GridBlock*>& bloc
 }
 
 Engine::Coroutine BrickwiseGameManager::FailCheck() {
+    const int run = m_LevelRun;
     co_await Engine::WaitForSeconds{1.0f};
-    GridManager* grid = m_Grid.Get();
-    CardsManager* cards = m_Cards();
-    if (!grid || !cards || !cards->m_Cards) co_return;
-    if (grid->IsGridFull(cards->m_Cards->GetBlockSizesOnHand())) StartCoroutine(GridIsFullFailSequence());
+    if (run != m_LevelRun) co_return;
+    // Held up (settings open, the town view): decided when play is back, or the level would stay
+    // stuck on a full grid with no fail panel.
+    if (m_GameState != GameState::Started) {
+        m_FailCheckPending = true;
+        co_return;
+    }
+    if (IsHandStuck()) StartCoroutine(GridIsFullFailSequence());
+}
+
+bool BrickwiseGameManager::IsHandStuck() const {
+    const GridManager* grid = m_Grid.Get();
+    const CardsManager* cards = m_Cards();
+    if (!grid || !cards || !cards->m_Cards) return false;
+    const std::vector<int> sizes = cards->m_Cards->GetBlockSizesOnHand();
+    return !sizes.empty() && grid->IsGridFull(sizes);
+}
+
+void BrickwiseGameManager::Update() {
+    if (m_FailCheckPending && m_GameState == GameState::Started) {
+        m_FailCheckPending = false;
+        if (IsHandStuck()) StartCoroutine(GridIsFullFailSequence());
+    }
 }
 
 GridBlock* BrickwiseGameManager::OnBlockMerge(GridBlock* block, int, int) {
@@ -408,6 +431,8 @@ Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump
     if (CardGridInputManager* input = m_Input()) input->SetEnabled(true);
     if (CardsManager* cards = m_Cards()) cards->ActivateHand(true);
     m_GameState = GameState::Started;
+    // The hand may have been replaced, or the grid filled while a win played out: look again.
+    m_FailCheckPending = true;
 }
 
 Engine::Coroutine BrickwiseGameManager::WinLevelSequence() {
@@ -415,6 +440,9 @@ Engine::Coroutine BrickwiseGameManager::WinLevelSequence() {
     if (m_GameState != GameState::Started) co_return;
     Engine::Debug::Log("Level target reached");
     m_GameState = GameState::Win;
+    // Fail checks of the level just won end with it.
+    ++m_LevelRun;
+    m_FailCheckPending = false;
     NextLevel();
     m_CurrentUnlockedTypes = m_ProgressionSO->GetBlockTypesAvailableInLevel(m_GameData.progressionLevel);
     if (CardGridInputManager* input = m_Input()) {

@@ -84,6 +84,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
     void Initialize() override;
     void StartLevel(bool _IsRestart) override;
     void RestartLevel() override;
@@ -91,6 +92,9 @@ protected:
 
 private:
     Engine::Coroutine FailCheck();
+    // No card of a dealt hand fits on the grid. A hand still to be dealt (or being replaced) is
+    // never stuck.
+    bool IsHandStuck() const;
     Engine::Coroutine MainSceneSequence(bool _IsInstant);
     Engine::Coroutine GoBackToGameplayScene(bool _IsCameraJump);
     Engine::Coroutine WinLevelSequence();
@@ -103,4 +107,10 @@ private:
     Engine::Event<> OnGameplaySceneActive;
     bool m_LevelStartHandlerAdded = false;
     Engine::EventToken m_OnboardingToken;
+    Engine::EventToken m_TownOpenToken;
+    // Counts level runs (starts, restarts and wins): a fail check belongs to the run it began in.
+    int m_LevelRun = 0;
+    // A fail check came while play was held up (settings, town, an ad): it is made when play is
+    // back in Started.
+    bool m_FailCheckPending = false;
 };

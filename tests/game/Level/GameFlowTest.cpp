@@ -10,6 +10,7 @@
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "UI/FailPanel.h"
+#include "UI/SettingsPanel.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
@@ -17,6 +18,7 @@
 #include "support/GameFixture.h"
 
 using testing_game::GameFixture;
+using GameState = Quillmoor::Core::GameManager::GameState;
 
 namespace {
 
@@ -188,6 +190,87 @@ TEST(GameFlow, NoFailWhenAMergeInThatSecondFreesSpace) {
     g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Wood, 1)}, {{3, 5}});
     g.world().Step(2.0f);
     EXPECT_EQ(g.game().gameState(), Quillmoor::Core::GameManager::GameState::Started);
+}
+
+// Counts the fail sequences that start while it lives.
+struct FailCounter {
+    int count = 0;
+    Engine::Debug::Sink previous;
+    FailCounter() {
+        previous = Engine::Debug::SetSink([this](Engine::Debug::Level, std::string_view line) {
+            if (line == "Grid full") ++count;
+        });
+    }
+    ~FailCounter() { Engine::Debug::SetSink(previous); }
+};
+
+bool FailPanelUp(GameFixture& g) {
+    const auto* fail = g.game().m_UIManager->m_FailPanel.Get();
+    return fail && fail->gameObject().activeInHierarchy();
+}
+
+TEST(GameFlow, AFailCheckHeldUpBySettingsOrTheTownIsMadeWhenPlayIsBack) {
+    struct Case {
+        const char* name;
+        void (*holdUp)(GameFixture&);
+        void (*resume)(GameFixture&);
+    };
+    const Case cases[] = {
+        {"settings open", [](GameFixture& g) { g.game().m_UIManager->m_SettingsPanel->OpenPanel(); },
+         [](GameFixture& g) { g.game().m_UIManager->m_SettingsPanel->ClosePanel(); }},
+        {"town open", [](GameFixture& g) { g.game().m_UIManager->OnTownOpen(); },
+         [](GameFixture& g) {
+             g.game().m_UIManager->OnStart();
+             g.world().Step(2.1f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFixture g(Record(2, kNearlyFull));
+        PressPlay(g);
+        FailCounter fails;
+        g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
+        g.world().Step(0.3f);
+        c.holdUp(g);
+        g.world().Step(2.0f);  // the check comes and goes meanwhile
+        EXPECT_EQ(fails.count, 0);
+        c.resume(g);
+        g.world().StepFrames(2);
+        EXPECT_EQ(g.game().gameState(), GameState::Fail);
+        g.world().Step(3.0f);
+        EXPECT_TRUE(FailPanelUp(g));
+        EXPECT_EQ(fails.count, 1);
+    }
+}
+
+TEST(GameFlow, ARestartRightAfterADropStartsAFreshLevel) {
+    GameFixture g;
+    g.world().Step(4.0f);  // the onboarding dialog passes and the hand is dealt
+    ASSERT_EQ(g.HandCount(), 3);
+    FailCounter fails;
+    g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Wood, 0)}, {{0, 0}});
+    g.world().Step(0.3f);
+    g.game().m_UIManager->Restart();
+    EXPECT_EQ(g.HandCount(), 0);  // level 0 deals after the opening dialog again
+    g.world().Step(1.5f);
+    EXPECT_EQ(g.game().gameState(), GameState::Started);
+    g.world().Step(3.0f);
+    EXPECT_EQ(g.HandCount(), 3);
+    EXPECT_EQ(fails.count, 0);
+    EXPECT_FALSE(FailPanelUp(g));
+}
+
+TEST(GameFlow, LeavingTheTownEventRemovesOnlyTheGamesOwnHandler) {
+    GameFixture g;
+    g.world().StepFrames(2);
+    int heard = 0;
+    auto& townOpen = g.game().m_UIManager->OnTownOpen;
+    const auto token = townOpen.Add([&] { ++heard; });
+    g.game().SetEnabled(false);
+    g.game().SetEnabled(true);
+    townOpen();
+    EXPECT_EQ(heard, 1);
+    townOpen.Remove(token);
 }
 
 }  // namespace
