@@ -11,11 +11,21 @@ void GridCell::Initialize(GridBlock* block) {
     ActivateGridVisual(false, true, 0.0f);
 }
 
-void GridCell::SetBlockOnCell(GridBlock* block) { m_Block = block; }
+void GridCell::SetBlockOnCell(GridBlock* block) {
+    m_Block = block;
+    // A block arriving in a cell that is still popping in would be drawn at the cell's passing
+    // size: the cell finishes popping in at once. A hidden cell stays hidden (restored blocks
+    // appear with their cells).
+    if (block && m_Shown && !m_IsLocked && transform().localScale() != Engine::Vector3::one()) {
+        Engine::Tweens::Kill(&transform());
+        transform().SetLocalScale(1.0f);
+    }
+}
 
 void GridCell::ActivateGridVisual(bool _IsActive, bool _IsForced, float _Delay) {
     if (GridBlock* b = m_Block.Get()) b->transform().SetLocalScale(1.0f);
     if (m_IsLocked) return;
+    m_Shown = _IsActive;
     const float target = _IsActive ? 1.0f : 0.0f;
     Engine::Tweens::Kill(&transform());
     if (_IsForced) {

@@ -18,6 +18,7 @@ public:
     int m_GroupID = 0;
     Engine::Ref<GridBlock> m_Block;
     bool m_IsLocked = false;
+    bool m_Shown = false;  // the last ActivateGridVisual showed the cell (it may still be popping in)
 
     void Initialize(GridBlock* block);
     void SetBlockOnCell(GridBlock* block);

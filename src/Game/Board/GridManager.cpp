@@ -287,15 +287,26 @@ int GridManager::GetClosestToCombo(const std::vector<Index>& cells, const GridBl
 }
 
 bool GridManager::IsCellAvaliable(const std::vector<Index>& cells) const {
-    for (const Index& i : cells)
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const Index& i = cells[k];
         if (!IsIndexValid(i) || !(*this)[i]->IsFree()) return false;
+        // Two blocks can never share a cell.
+        for (std::size_t j = 0; j < k; ++j)
+            if (cells[j] == i) return false;
+    }
     return true;
 }
 
 bool GridManager::InsertBlock(GridBlock* block, const Index& cell) {
     GridCell* c = (*this)[cell];
-    block->transform().SetParent(&c->transform());
-    block->transform().SetLocalPosition(Vector3::zero());
+    // A block is the cell's size: whatever scale it had on its card (still scaling in) or the cell
+    // has (still popping in) must not carry over into its size in the cell.
+    Engine::Transform& t = block->transform();
+    const Engine::Quaternion rotation = t.rotation();
+    t.SetParent(&c->transform(), false);
+    t.SetLocalPosition(Vector3::zero());
+    t.SetLocalScale(1.0f);
+    t.SetRotation(rotation);
     c->SetBlockOnCell(block);
     Merge(block, cell, false, 0);
     return true;

@@ -1,5 +1,7 @@
 #include "Game/Cards/CardGridInputManager.h"
 
+#include <cmath>
+
 #include "Core/AudioManager.h"
 #include "Core/HapticManager.h"
 #include "Game/Board/GridBlock.h"
@@ -10,6 +12,7 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Transform.h"
 #include "engine/Input/Input.h"
+#include "engine/Math/Mathf.h"
 #include "engine/Math/Ray.h"
 #include "engine/Physics/Physics.h"
 #include "engine/Physics/RaycastHit.h"
@@ -105,8 +108,7 @@ void CardGridInputManager::Drag(Card& card) {
     std::vector<GridBlock*>& blocks = m_DragBlocks;
     std::vector<Index>& cells = m_DragCells;
     card.GetGridBlocks(blocks);
-    cells.clear();
-    for (const GridBlock* b : blocks) cells.push_back(GridManager::WorldPointToIndex(b->transform().position()));
+    CardCells(blocks, cells);
     if (grid && grid->IsCellAvaliable(cells)) {
         m_IsSnapped = true;
         m_LastSnappedIndexes = cells;
@@ -138,6 +140,28 @@ void CardGridInputManager::Release(Card& card) {
     m_IsSnapped = false;
     if (GridManager* grid = GridManager::Instance()) grid->BlockReleased();
     m_InputTouchCorrection = Vector3::zero();
+}
+
+void CardGridInputManager::CardCells(const std::vector<GridBlock*>& blocks, std::vector<Index>& out) {
+    out.clear();
+    if (blocks.size() != 2) {
+        for (const GridBlock* b : blocks) out.push_back(GridManager::WorldPointToIndex(b->transform().position()));
+        return;
+    }
+    // Rounding each block on its own fails while the card scales in (the pair is less than a
+    // cell apart) and on exact halves, which round to the same even cell.
+    const Vector3 a = blocks[0]->transform().position();
+    const Vector3 b = blocks[1]->transform().position();
+    const Vector3 mid = (a + b) * 0.5f;
+    const Vector3 d = b - a;
+    const bool alongX = std::abs(d.x) >= std::abs(d.z);
+    const int low = Engine::Mathf::FloorToInt(alongX ? mid.x : mid.z);
+    const int across = Engine::Mathf::RoundToInt(alongX ? mid.z : mid.x);
+    const Index lowCell = alongX ? Index{low, across} : Index{across, low};
+    const Index highCell = alongX ? Index{low + 1, across} : Index{across, low + 1};
+    const bool firstIsLow = (alongX ? d.x : d.z) >= 0.0f;
+    out.push_back(firstIsLow ? lowCell : highCell);
+    out.push_back(firstIsLow ? highCell : lowCell);
 }
 
 void CardGridInputManager::DeselectCurrentBlock() {

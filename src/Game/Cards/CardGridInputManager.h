@@ -49,6 +49,11 @@ public:
     void DeselectCurrentBlock();
     void BlockMerged() {}
 
+    // The cells under a card's blocks (block i over cell i): one block takes the cell its centre
+    // is over; a pair takes two side-by-side cells along its axis, the pair's centre between them,
+    // so the two cells always differ and touch whatever the card's scale or turn animation.
+    static void CardCells(const std::vector<GridBlock*>& blocks, std::vector<Index>& out);
+
 private:
     void Drag(Card& card);
     void Release(Card& card);

@@ -11,6 +11,7 @@
 #include "Game/Cards/CardsManager.h"
 #include "Game/Cards/CardsPile.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "Game/Panels/MainScenePanel.h"
 #include "UI/FailPanel.h"
 #include "UI/UIButton.h"
 #include "engine/Core/GameObject.h"
@@ -45,21 +46,28 @@ bool AutoPlayer::ChooseMove(Card*& bestCard, Vector3& bestCentre, bool& bestTurn
         if (!card) continue;
         const std::vector<GridBlock*> blocks = card->GetGridBlocks();
         if (blocks.empty()) continue;
-        const Vector3 centre = card->transform().position();
-        // Each block's place relative to the card's centre, as the card is turned now and after a
-        // quarter turn (+90 degrees about Y takes (x, z) to (z, -x)).
+        // The pair's direction on the board as the card lies now, snapped to an axis, so a card
+        // still scaling in or turning is aimed as it will lie.
+        GridManager::Index dir{1, 0};
+        if (blocks.size() > 1) {
+            const Vector3 d = blocks[1]->transform().position() - blocks[0]->transform().position();
+            if (std::abs(d.x) >= std::abs(d.z))
+                dir = {d.x >= 0.0f ? 1 : -1, 0};
+            else
+                dir = {0, d.z >= 0.0f ? 1 : -1};
+        }
         for (int turn = 0; turn < (blocks.size() > 1 ? 2 : 1); ++turn) {
-            std::vector<Vector3> rel;
-            for (const GridBlock* b : blocks) {
-                const Vector3 d = b->transform().position() - centre;
-                rel.push_back(turn ? Vector3(d.z, 0, -d.x) : Vector3(d.x, 0, d.z));
-            }
+            // A quarter turn (+90 degrees about Y) takes (x, z) to (z, -x).
+            const GridManager::Index step = turn ? GridManager::Index{dir.y, -dir.x} : dir;
             for (int x = 0; x < grid->m_Size.x; ++x)
                 for (int y = 0; y < grid->m_Size.y; ++y) {
-                    // The card's centre that puts its first block on (x, y).
-                    const Vector3 c = Vector3(static_cast<float>(x), 0, static_cast<float>(y)) - rel[0];
-                    std::vector<GridManager::Index> cells;
-                    for (const Vector3& r : rel) cells.push_back(GridManager::WorldPointToIndex(c + r));
+                    // The first block on (x, y); the card's centre lies midway between its blocks.
+                    std::vector<GridManager::Index> cells{{x, y}};
+                    Vector3 c(static_cast<float>(x), 0, static_cast<float>(y));
+                    if (blocks.size() > 1) {
+                        cells.push_back({x + step.x, y + step.y});
+                        c += Vector3(0.5f * static_cast<float>(step.x), 0, 0.5f * static_cast<float>(step.y));
+                    }
                     if (!grid->IsCellAvaliable(cells)) continue;
                     float score = turn ? -0.5f : 0.0f;
                     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -101,6 +109,26 @@ bool AutoPlayer::PressRestartIfFailed() {
     return true;
 }
 
+bool AutoPlayer::Tap(const Quillmoor::UI::UIButton* button) {
+    if (!button || !button->gameObject().activeInHierarchy()) return false;
+    const Engine::Button* hit = button->m_Button.Get();
+    if (hit && !hit->interactable) return false;
+    const auto* rect = button->gameObject().GetComponent<Engine::RectTransform>();
+    if (!rect) return false;
+    const Vector2 p = rect->GetScreenRect().center();
+    Engine::InputSource::PointerDown(p.x, p.y);
+    Engine::InputSource::PointerUp(p.x, p.y);
+    return true;
+}
+
+bool AutoPlayer::PressPlayInTown() {
+    const BrickwiseGameManager* game = m_Game.Get();
+    const Quillmoor::Core::UIManager* ui = game ? game->m_UIManager.Get() : nullptr;
+    const MainScenePanel* town = ui ? ui->m_MainScenePanel.Get() : nullptr;
+    if (!town || !town->gameObject().activeInHierarchy()) return false;
+    return Tap(town->m_PlayButton.Get());
+}
+
 void AutoPlayer::Update() {
     if (!m_DrivenFromOutside) Step();
 }
@@ -114,7 +142,7 @@ void AutoPlayer::Step() {
     }
     switch (m_Phase) {
         case Phase::Waiting: {
-            if (PressRestartIfFailed()) {
+            if (PressRestartIfFailed() || PressPlayInTown()) {
                 m_Wait = 60;
                 return;
             }

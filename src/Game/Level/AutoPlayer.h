@@ -9,10 +9,13 @@
 
 class BrickwiseGameManager;
 class Card;
+namespace Quillmoor::UI {
+class UIButton;
+}
 
 // The built-in bot: plays the real game through injected pointer events, as a finger would.
 // It picks the card and cells that merge most, drags the card there over a few frames and lets
-// go; on the fail panel it presses restart. Used by --autoplay, the frame benchmark and tests.
+// go; on the fail panel it presses restart, in the town view Play. Used by --autoplay, the frame benchmark and tests.
 class AutoPlayer : public Engine::Component {
 public:
     Engine::Ref<BrickwiseGameManager> m_Game;
@@ -37,6 +40,10 @@ private:
     void Move(const Engine::Vector2& p);
     Engine::Vector2 ScreenOf(const Engine::Vector3& world) const;
     bool PressRestartIfFailed();
+    // In the town view with the Play button up: taps it. True when it did.
+    bool PressPlayInTown();
+    // Taps the centre of a button that is shown and interactable; false otherwise.
+    static bool Tap(const Quillmoor::UI::UIButton* button);
 
     Phase m_Phase = Phase::Waiting;
     int m_Wait = 30;

@@ -152,6 +152,41 @@ TEST(GridModel, MergeAreaRevealStaggersColumnByColumn) {
     EXPECT_EQ(board.grid()(2, 3)->transform().localScale().x, 0.0f);
 }
 
+TEST(GridModel, ABlockDroppedOnACellStillPoppingInHasTheCellsSize) {
+    BoardFixture board(". . . / . . . / . . .");
+    GridManager& grid = board.grid();
+    grid.Initialize();  // every cell hidden, as at a level start
+    GridBlock* restored = board.MakeBlock(W, 1);
+    grid.InsertBlock(restored, {1, 1});
+    EXPECT_EQ(restored->transform().lossyScale().x, 0.0f) << "a restored block appears with its cell";
+    grid.ActivateMergeAreaGrids(true);
+    board.world().Step(0.45f);
+    const float cell = grid(2, 2)->transform().localScale().x;
+    ASSERT_GT(cell, 0.0f);
+    ASSERT_LT(cell, 0.5f) << "the last cell is still popping in";
+    GridBlock* dropped = board.MakeBlock(W, 0);
+    dropped->transform().SetLocalScale(0.74f);  // its card still scaling in
+    grid.InsertBlocks({dropped}, {{2, 2}});
+    EXPECT_NEAR(dropped->transform().lossyScale().x, 1.0f, 1e-4f);
+    board.Settle(2.0f);
+    EXPECT_NEAR(dropped->transform().lossyScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(restored->transform().lossyScale().x, 1.0f, 1e-4f);
+}
+
+TEST(GridRules, IsCellAvaliable) {
+    BoardFixture board("W0 . / # .");
+    using Cells = std::vector<Engine::Vector2Int>;
+    const std::pair<Cells, bool> cases[] = {
+        {{}, true},
+        {{{1, 0}, {1, 1}}, true},
+        {{{0, 1}}, false},          // holds a block
+        {{{0, 0}}, false},          // locked
+        {{{2, 0}}, false},          // outside
+        {{{1, 0}, {1, 0}}, false},  // two blocks never share a cell
+    };
+    for (const auto& [cells, free] : cases) EXPECT_EQ(board.grid().IsCellAvaliable(cells), free) << cells.size();
+}
+
 struct FullCase {
     const char* board;
     std::vector<int> sizes;

@@ -131,6 +131,57 @@ TEST(CardPlacement, ATurnedPairDropsUpTheColumn) {
     EXPECT_EQ(f.board().Dump(), ". . . . . / . . . . . / . . . W0 . / . . . W1 . / . . . . . / . . . . .");
 }
 
+// Wherever the pair's centre falls and however far the hand has grown in, its blocks go to two
+// cells side by side, as the card lies.
+TEST(CardPlacement, APairAlwaysTakesTwoNeighbouringCells) {
+    struct Case {
+        float handScale;
+        bool turned;
+        Vector3 centre;
+        std::vector<Vector2Int> cells;
+    };
+    const Case cases[] = {
+        {1.0f, false, {2.5f, 0, 1}, {{2, 1}, {3, 1}}},
+        {0.74f, false, {1.9f, 0, 1}, {{1, 1}, {2, 1}}},  // the blocks at 1.53 and 2.27 round alike
+        {0.74f, true, {3, 0, 2.1f}, {{3, 3}, {3, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.centre.x + c.centre.z);
+        CardsFixture f;
+        Card* card = f.Deal({{W0, W1}})[0];
+        if (c.turned) {
+            card->Rotate();
+            f.world().Step(0.5f);
+        }
+        f.pile().transform().SetLocalScale(c.handScale);
+        f.DragTo(*card, c.centre);
+        ASSERT_EQ(f.inserted.size(), 1u);
+        EXPECT_EQ(f.inserted[0], c.cells);
+        f.board().Settle();
+        EXPECT_EQ(f.board().grid().GetCurrentGridData().size(), 2u);
+    }
+}
+
+TEST(CardPlacement, APairOnExactHalvesTakesTwoCellsAlongItsAxis) {
+    // Rounded one by one, 1.5 and 2.5 both go to 2. A centre right on a cell may go either way.
+    CardsFixture f;
+    Card* card = f.Deal({{W0, W1}})[0];
+    const auto blocks = card->GetGridBlocks();
+    std::vector<Vector2Int> cells;
+    for (const auto& [a, b] : {std::pair<Vector3, Vector3>{{1.5f, 0, 1}, {2.5f, 0, 1}},
+                               std::pair<Vector3, Vector3>{{1, 0, 3.5f}, {1, 0, 2.5f}}}) {
+        blocks[0]->transform().SetPosition(a);
+        blocks[1]->transform().SetPosition(b);
+        CardGridInputManager::CardCells(blocks, cells);
+        ASSERT_EQ(cells.size(), 2u);
+        const Vector2Int step = cells[1] - cells[0];
+        const Vector3 d = b - a;
+        EXPECT_EQ(step, (Vector2Int{static_cast<int>(d.x), static_cast<int>(d.z)}));
+        EXPECT_LE(std::abs(static_cast<float>(cells[0].x) - a.x), 0.5f);
+        EXPECT_LE(std::abs(static_cast<float>(cells[0].y) - a.z), 0.5f);
+    }
+}
+
 TEST(CardPlacement, TheLastCardEmptiesTheHandBeforeItsBlocksReachTheBoard) {
     CardsFixture f;
     Card* card = f.Deal({{W0}})[0];

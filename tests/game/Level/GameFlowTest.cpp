@@ -69,6 +69,14 @@ void PressPlay(GameFixture& g) {
     g.world().Step(2.5f);
 }
 
+TEST(GameFlow, TheBotPressesPlayInTheTownView) {
+    GameFixture g(Record(2, {{"Wood", 1, 0, 0}}));
+    AutoPlayer& bot = g.StartBot();
+    g.world().Step(10.0f);
+    EXPECT_EQ(g.game().gameState(), GameState::Started);
+    EXPECT_GT(bot.moves, 0);
+}
+
 TEST(GameFlow, AFocusLossSavesAndARelaunchRestoresTheSameBoard) {
     std::string dir, board;
     int coins = 0, score = 0;
