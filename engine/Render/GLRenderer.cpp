@@ -1,6 +1,10 @@
 #include "engine/Render/GLRenderer.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -28,9 +32,13 @@ namespace Engine {
 
 namespace {
 
-// Desktop GL 3.3 core. For GLES 3.0 this line becomes "#version 300 es"; the bodies below use
-// only what both languages share (explicit attribute locations, texture(), precision lines).
+// Desktop GL 3.3 core, or OpenGL ES 3.0 (WebGL 2) in the browser; the bodies below use only
+// what both languages share (explicit attribute locations, texture(), precision lines).
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kVersion = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 constexpr const char* kVersion = "#version 330 core\nprecision highp float;\n";
+#endif
 
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -679,10 +687,12 @@ GLRenderer::GLRenderer() : m_Impl(std::make_unique<Impl>()) {}
 GLRenderer::~GLRenderer() = default;
 
 std::unique_ptr<GLRenderer> GLRenderer::Create(std::string& error, const Settings& settings) {
+#if !defined(__EMSCRIPTEN__)  // a WebGL 2 context is the whole of OpenGL ES 3.0 or nothing
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 or newer is needed (is a context current?)";
         return nullptr;
     }
+#endif
     std::unique_ptr<GLRenderer> r(new GLRenderer());
     r->m_Impl->samples = settings.samples;
     if (!r->m_Impl->Init(error)) return nullptr;

@@ -13,9 +13,9 @@ namespace {
 // much counts as over, so a 1 s wait lasts exactly 75 frames.
 constexpr double kTimeSlack = 1e-5;
 
-CoroutineTask* TaskOf(std::coroutine_handle<Coroutine::promise_type> h) { return h.promise().task; }
+CoroutineTask* TaskOf(CoroutineStd::coroutine_handle<Coroutine::promise_type> h) { return h.promise().task; }
 
-void SetWait(std::coroutine_handle<Coroutine::promise_type> h, CoroutineTask::Wait w) {
+void SetWait(CoroutineStd::coroutine_handle<Coroutine::promise_type> h, CoroutineTask::Wait w) {
     CoroutineTask* t = TaskOf(h);
     t->current = h;
     t->wait = w;
@@ -23,12 +23,12 @@ void SetWait(std::coroutine_handle<Coroutine::promise_type> h, CoroutineTask::Wa
 }
 }  // namespace
 
-std::coroutine_handle<> Coroutine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+CoroutineStd::coroutine_handle<> Coroutine::promise_type::FinalAwaiter::await_suspend(
+    CoroutineStd::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation) return p.continuation;
     if (p.task) p.task->finished = true;
-    return std::noop_coroutine();
+    return CoroutineStd::noop_coroutine();
 }
 
 Coroutine& Coroutine::operator=(Coroutine&& o) noexcept {
@@ -44,28 +44,29 @@ Coroutine::~Coroutine() {
     if (m_Handle) m_Handle.destroy();
 }
 
-std::coroutine_handle<> Coroutine::await_suspend(std::coroutine_handle<promise_type> caller) noexcept {
+CoroutineStd::coroutine_handle<> Coroutine::await_suspend(
+    CoroutineStd::coroutine_handle<promise_type> caller) noexcept {
     promise_type& inner = m_Handle.promise();
     inner.task = caller.promise().task;
     inner.continuation = caller;
     return m_Handle;
 }
 
-void NextFrame::await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept {
+void NextFrame::await_suspend(CoroutineStd::coroutine_handle<Coroutine::promise_type> h) const noexcept {
     SetWait(h, CoroutineTask::Wait::Frame);
 }
 
-void WaitForSeconds::await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept {
+void WaitForSeconds::await_suspend(CoroutineStd::coroutine_handle<Coroutine::promise_type> h) const noexcept {
     SetWait(h, CoroutineTask::Wait::Seconds);
     TaskOf(h)->resumeTime = Time::timeAsDouble + seconds;
 }
 
-void WaitUntil::await_suspend(std::coroutine_handle<Coroutine::promise_type> h) {
+void WaitUntil::await_suspend(CoroutineStd::coroutine_handle<Coroutine::promise_type> h) {
     SetWait(h, CoroutineTask::Wait::Until);
     TaskOf(h)->predicate = std::move(predicate);
 }
 
-void WaitWhile::await_suspend(std::coroutine_handle<Coroutine::promise_type> h) {
+void WaitWhile::await_suspend(CoroutineStd::coroutine_handle<Coroutine::promise_type> h) {
     SetWait(h, CoroutineTask::Wait::While);
     TaskOf(h)->predicate = std::move(predicate);
 }

@@ -1,9 +1,10 @@
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <vector>
+
+#include "engine/Time/CoroutineStd.h"
 
 namespace Engine {
 
@@ -17,21 +18,23 @@ struct CoroutineTask;
 class Coroutine {
 public:
     struct promise_type {
-        CoroutineTask* task = nullptr;         // the started sequence this frame belongs to
-        std::coroutine_handle<> continuation;  // the awaiting caller, for nested sequences
+        CoroutineTask* task = nullptr;                  // the started sequence this frame belongs to
+        CoroutineStd::coroutine_handle<> continuation;  // the awaiting caller, for nested sequences
 
-        Coroutine get_return_object() { return Coroutine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        Coroutine get_return_object() {
+            return Coroutine{CoroutineStd::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        CoroutineStd::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            CoroutineStd::coroutine_handle<> await_suspend(CoroutineStd::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = CoroutineStd::coroutine_handle<promise_type>;
 
     Coroutine() = default;
     explicit Coroutine(Handle h) : m_Handle(h) {}
@@ -46,7 +49,7 @@ public:
 
     // Awaiting a sequence from inside another one.
     bool await_ready() const noexcept { return done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> caller) noexcept;
+    CoroutineStd::coroutine_handle<> await_suspend(CoroutineStd::coroutine_handle<promise_type> caller) noexcept;
     void await_resume() const noexcept {}
 
     Handle release() {
@@ -62,7 +65,7 @@ private:
 // Suspends until the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept;
+    void await_suspend(CoroutineStd::coroutine_handle<Coroutine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -70,7 +73,7 @@ struct NextFrame {
 struct WaitForSeconds {
     float seconds = 0.0f;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h) const noexcept;
+    void await_suspend(CoroutineStd::coroutine_handle<Coroutine::promise_type> h) const noexcept;
     void await_resume() const noexcept {}
 };
 
@@ -78,7 +81,7 @@ struct WaitForSeconds {
 struct WaitUntil {
     std::function<bool()> predicate;
     bool await_ready() const { return predicate(); }
-    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h);
+    void await_suspend(CoroutineStd::coroutine_handle<Coroutine::promise_type> h);
     void await_resume() const noexcept {}
 };
 
@@ -86,7 +89,7 @@ struct WaitUntil {
 struct WaitWhile {
     std::function<bool()> predicate;
     bool await_ready() const { return !predicate(); }
-    void await_suspend(std::coroutine_handle<Coroutine::promise_type> h);
+    void await_suspend(CoroutineStd::coroutine_handle<Coroutine::promise_type> h);
     void await_resume() const noexcept {}
 };
 
@@ -103,7 +106,7 @@ struct CoroutineTask {
     std::uint64_t id = 0;
     const Component* owner = nullptr;
     Coroutine::Handle root;
-    std::coroutine_handle<> current;
+    CoroutineStd::coroutine_handle<> current;
     Wait wait = Wait::None;
     int startFrame = 0;
     double resumeTime = 0.0;

@@ -1,12 +1,38 @@
 #include "engine/UI/Font.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
+// stb_truetype is built into this file only (static functions), so it cannot clash with another
+// copy of it; its own code is not held to the project's warnings.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-function"
+#pragma clang diagnostic ignored "-Wunused-parameter"
+#pragma clang diagnostic ignored "-Wsign-compare"
+#pragma clang diagnostic ignored "-Wmissing-field-initializers"
+#elif defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#endif
+#include <stb_truetype.h>
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#elif defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -26,105 +52,72 @@ void CheckSize(int size) {
                                     std::to_string(Font::kMinSize) + ", " + std::to_string(Font::kMaxSize) + "]");
 }
 
-std::string CodepointName(char32_t codepoint) {
-    char name[16];
-    SDL_snprintf(name, sizeof(name), "U+%04X", static_cast<unsigned>(codepoint));
-    return name;
-}
-
 void CheckOutline(int outline) {
     if (outline < 0 || outline > Font::kMaxOutline)
         throw std::invalid_argument("font outline " + std::to_string(outline) + " is outside [0, " +
                                     std::to_string(Font::kMaxOutline) + "]");
 }
 
-// SDL_ttf needs no video subsystem, so this works headless. It is never shut down: faces live
-// for the whole process.
-void EnsureTtf() {
-    static bool s_Ready = false;
-    if (s_Ready) return;
-    if (TTF_Init() != 0) throw FontError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-    s_Ready = true;
-}
-
+// What one pixel size of the face measures: line metrics and the glyphs asked for so far.
 struct SizedFace {
-    TTF_Font* font = nullptr;
+    float scale = 0.0f;  // font units to pixels
     int lineHeight = 0;
     int ascent = 0;
     std::unordered_map<char32_t, Font::GlyphMetrics> metrics;
-
-    SizedFace() = default;
-    SizedFace(const SizedFace&) = delete;
-    SizedFace& operator=(const SizedFace&) = delete;
-    ~SizedFace() {
-        if (font) TTF_CloseFont(font);
-    }
 };
 
-// An ARGB surface's ink box and alpha, whatever format SDL_ttf handed back.
-struct InkBox {
-    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
-    bool Empty() const { return x1 < x0; }
-    int Width() const { return x1 - x0 + 1; }
-    int Height() const { return y1 - y0 + 1; }
-};
+// Crops an alpha bitmap to its ink, moving its placement with it.
+Font::GlyphBitmap CropToInk(const std::vector<unsigned char>& alpha, int width, int height, int left, int top) {
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (alpha[static_cast<std::size_t>(y) * width + x] != 0) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    Font::GlyphBitmap bitmap;
+    if (x1 < 0) return bitmap;
+    bitmap.width = x1 - x0 + 1;
+    bitmap.height = y1 - y0 + 1;
+    bitmap.left = left + x0;
+    bitmap.top = top + y0;
+    bitmap.alpha.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height);
+    for (int y = 0; y < bitmap.height; ++y)
+        std::copy_n(&alpha[static_cast<std::size_t>(y0 + y) * width + x0], bitmap.width,
+                    &bitmap.alpha[static_cast<std::size_t>(y) * bitmap.width]);
+    return bitmap;
+}
 
-class AlphaSurface {
-public:
-    explicit AlphaSurface(SDL_Surface* rendered) {
-        if (!rendered) return;
-        m_Surface = rendered->format->format == SDL_PIXELFORMAT_ARGB8888
-                        ? rendered
-                        : SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (m_Surface != rendered) SDL_FreeSurface(rendered);
-        if (m_Surface && SDL_LockSurface(m_Surface) != 0) {
-            SDL_FreeSurface(m_Surface);
-            m_Surface = nullptr;
+// The glyph grown by `radius` pixels on every side: each pixel takes the strongest coverage
+// within a disc around it, softened over the disc's last pixel so the ring's edge is smooth.
+Font::GlyphBitmap Dilate(const Font::GlyphBitmap& plain, int radius) {
+    struct Tap {
+        int dx, dy;
+        float weight;
+    };
+    std::vector<Tap> taps;
+    const float reach = static_cast<float>(radius) + 0.5f;
+    for (int dy = -radius - 1; dy <= radius + 1; ++dy)
+        for (int dx = -radius - 1; dx <= radius + 1; ++dx) {
+            const float w = std::clamp(reach - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+            if (w > 0.0f) taps.push_back({dx, dy, w});
         }
-    }
-    ~AlphaSurface() {
-        if (!m_Surface) return;
-        SDL_UnlockSurface(m_Surface);
-        SDL_FreeSurface(m_Surface);
-    }
-    AlphaSurface(const AlphaSurface&) = delete;
-    AlphaSurface& operator=(const AlphaSurface&) = delete;
-
-    bool Valid() const { return m_Surface != nullptr; }
-    unsigned char Alpha(int x, int y) const {
-        const auto* row =
-            static_cast<const unsigned char*>(m_Surface->pixels) + static_cast<std::ptrdiff_t>(y) * m_Surface->pitch;
-        Uint32 pixel = 0;
-        SDL_memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof(pixel));
-        return static_cast<unsigned char>(pixel >> 24);
-    }
-    InkBox Ink() const {
-        InkBox box{m_Surface->w, m_Surface->h, -1, -1};
-        for (int y = 0; y < m_Surface->h; ++y)
-            for (int x = 0; x < m_Surface->w; ++x)
-                if (Alpha(x, y) != 0) {
-                    box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
-                    box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
-                }
-        if (box.x1 < 0) return {};
-        return box;
-    }
-    // Copies the ink box into a bitmap (placement left to the caller).
-    Font::GlyphBitmap Crop(const InkBox& box) const {
-        Font::GlyphBitmap bitmap;
-        if (box.Empty()) return bitmap;
-        bitmap.width = box.Width();
-        bitmap.height = box.Height();
-        bitmap.alpha.resize(static_cast<std::size_t>(bitmap.width) * bitmap.height);
-        for (int y = 0; y < bitmap.height; ++y)
-            for (int x = 0; x < bitmap.width; ++x)
-                bitmap.alpha[static_cast<std::size_t>(y) * bitmap.width + x] = Alpha(box.x0 + x, box.y0 + y);
-        return bitmap;
-    }
-
-private:
-    SDL_Surface* m_Surface = nullptr;
-};
+    const int pad = radius + 1;
+    const int w = plain.width + 2 * pad, h = plain.height + 2 * pad;
+    std::vector<unsigned char> out(static_cast<std::size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float best = 0.0f;
+            for (const Tap& t : taps) {
+                const int sx = x - pad + t.dx, sy = y - pad + t.dy;
+                if (sx < 0 || sy < 0 || sx >= plain.width || sy >= plain.height) continue;
+                best = std::max(best, plain.alpha[static_cast<std::size_t>(sy) * plain.width + sx] * t.weight);
+                if (best >= 255.0f) break;
+            }
+            out[static_cast<std::size_t>(y) * w + x] = static_cast<unsigned char>(std::lround(std::min(best, 255.0f)));
+        }
+    return CropToInk(out, w, h, plain.left - pad, plain.top - pad);
+}
 
 // Text split into code points with their byte offsets, and the running pen width, so that the
 // width of any range is two lookups: the inner loop of wrapping.
@@ -142,38 +135,79 @@ struct Run {
 struct Font::Impl {
     FontStyle style = FontStyle::Regular;
     std::string path;
-    std::map<std::pair<int, int>, std::unique_ptr<SizedFace>> faces;  // by (size, outline)
+    std::vector<unsigned char> file;  // the font file, which stb_truetype reads in place
+    stbtt_fontinfo info{};
+    int unitsAscent = 0, unitsDescent = 0, unitsLineGap = 0;
+    std::map<int, std::unique_ptr<SizedFace>> faces;  // by pixel size
+    std::unordered_map<char32_t, int> glyphIndex;
 
-    SizedFace& Face(int size, int outline) {
+    // Reads and checks the file; throws FontError naming it when it is not a usable font.
+    void Open() {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw FontError("cannot open font " + path);
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const int offset = file.empty() ? -1 : stbtt_GetFontOffsetForIndex(file.data(), 0);
+        if (offset < 0 || !stbtt_InitFont(&info, file.data(), offset))
+            throw FontError("cannot open font " + path + ": not a TrueType font");
+        stbtt_GetFontVMetrics(&info, &unitsAscent, &unitsDescent, &unitsLineGap);
+    }
+
+    int Index(char32_t codepoint) {
+        auto found = glyphIndex.find(codepoint);
+        if (found != glyphIndex.end()) return found->second;
+        // A code point the face lacks is its missing-glyph box (glyph 0).
+        const int index = codepoint > 0x10FFFF ? 0 : stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
+        return glyphIndex.emplace(codepoint, index).first->second;
+    }
+
+    SizedFace& Face(int size) {
         CheckSize(size);
-        CheckOutline(outline);
-        auto& slot = faces[{size, outline}];
+        auto& slot = faces[size];
         if (slot) return *slot;
         auto face = std::make_unique<SizedFace>();
-        face->font = TTF_OpenFont(path.c_str(), size);
-        if (!face->font) {
-            faces.erase({size, outline});
-            throw FontError("cannot open font " + path + " at size " + std::to_string(size) + ": " + TTF_GetError());
-        }
-        if (outline > 0) TTF_SetFontOutline(face->font, outline);
-        face->lineHeight = TTF_FontLineSkip(face->font);
-        face->ascent = TTF_FontAscent(face->font);
+        // The size is the em square in pixels, as a UI text's font size means it.
+        face->scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(size));
+        face->ascent = static_cast<int>(std::ceil(unitsAscent * face->scale));
+        face->lineHeight =
+            std::max(1, static_cast<int>(std::ceil((unitsAscent - unitsDescent + unitsLineGap) * face->scale)));
         slot = std::move(face);
         return *slot;
     }
 
     const GlyphMetrics& Metrics(char32_t codepoint, int size) {
-        SizedFace& face = Face(size, 0);
+        SizedFace& face = Face(size);
         auto found = face.metrics.find(codepoint);
         if (found != face.metrics.end()) return found->second;
+        const int index = Index(codepoint);
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBox(&info, index, face.scale, face.scale, &x0, &y0, &x1, &y1);
         GlyphMetrics m;
-        // A code point the face lacks measures as its missing-glyph box; a failure measures as nothing.
-        if (TTF_GlyphMetrics32(face.font, codepoint, &m.minX, &m.maxX, &m.minY, &m.maxY, &m.advance) != 0) m = {};
+        // Whole-pixel advances, so a run of equal glyphs is exactly that many times one.
+        m.advance = static_cast<int>(std::lround(advance * face.scale));
+        m.minX = x0, m.maxX = x1;
+        m.minY = -y1, m.maxY = -y0;  // stb's boxes grow down from the baseline
         return face.metrics.emplace(codepoint, m).first->second;
     }
 
     int Kerning(char32_t previous, char32_t next, int size) {
-        return TTF_GetFontKerningSizeGlyphs32(Face(size, 0).font, previous, next);
+        const SizedFace& face = Face(size);
+        const int units = stbtt_GetGlyphKernAdvance(&info, Index(previous), Index(next));
+        return static_cast<int>(std::lround(units * face.scale));
+    }
+
+    Font::GlyphBitmap Plain(char32_t codepoint, int size) {
+        const SizedFace& face = Face(size);
+        const int index = Index(codepoint);
+        if (stbtt_IsGlyphEmpty(&info, index)) return {};
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBox(&info, index, face.scale, face.scale, &x0, &y0, &x1, &y1);
+        const int w = x1 - x0, h = y1 - y0;
+        if (w <= 0 || h <= 0) return {};
+        std::vector<unsigned char> alpha(static_cast<std::size_t>(w) * h, 0);
+        stbtt_MakeGlyphBitmap(&info, alpha.data(), w, h, w, face.scale, face.scale, index);
+        return CropToInk(alpha, w, h, x0, y0);
     }
 
     Run MakeRun(std::string_view text, int size) {
@@ -253,6 +287,9 @@ Font::~Font() = default;
 std::string Font::FindFontFile(FontStyle style) {
     std::vector<std::filesystem::path> folders;
     if (const char* custom = std::getenv("BRICKWISE_FONT_DIR"); custom && *custom) folders.emplace_back(custom);
+#if defined(__EMSCRIPTEN__)
+    folders.emplace_back("/fonts");  // packed beside the game's data in the browser build
+#endif
     for (const char* folder :
          {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/dejavu-sans-fonts",
           "/usr/share/fonts/TTF", "/usr/local/share/fonts/dejavu", "/usr/local/share/fonts"})
@@ -274,9 +311,8 @@ const Font& Font::Get(FontStyle style) {
     auto& slot = s_Fonts[style == FontStyle::Bold ? 1 : 0];
     if (!slot) {
         std::string path = FindFontFile(style);
-        EnsureTtf();
         auto font = std::unique_ptr<Font>(new Font(style, std::move(path)));
-        font->m_Impl->Face(16, 0);  // fail now, with the file named, if the file is not a font
+        font->m_Impl->Open();  // fail now, with the file named, if the file is not a font
         slot = std::move(font);
     }
     return *slot;
@@ -285,8 +321,8 @@ const Font& Font::Get(FontStyle style) {
 FontStyle Font::Style() const { return m_Impl->style; }
 const std::string& Font::Path() const { return m_Impl->path; }
 
-int Font::LineHeight(int size) const { return m_Impl->Face(size, 0).lineHeight; }
-int Font::Ascent(int size) const { return m_Impl->Face(size, 0).ascent; }
+int Font::LineHeight(int size) const { return m_Impl->Face(size).lineHeight; }
+int Font::Ascent(int size) const { return m_Impl->Face(size).ascent; }
 
 Font::GlyphMetrics Font::Glyph(char32_t codepoint, int size) const { return m_Impl->Metrics(codepoint, size); }
 
@@ -329,41 +365,9 @@ Vector2Int Font::PreferredSize(std::string_view text, int size, float wrapWidth)
 
 Font::GlyphBitmap Font::Render(char32_t codepoint, int size, int outline) const {
     CheckOutline(outline);
-    SizedFace& plainFace = m_Impl->Face(size, 0);
-    const SDL_Color white{255, 255, 255, 255};
-    const AlphaSurface plain(TTF_RenderGlyph32_Blended(plainFace.font, codepoint, white));
-    if (!plain.Valid()) {
-        Debug::LogWarning("font: cannot render " + CodepointName(codepoint) + ": " + TTF_GetError());
-        return {};
-    }
-    const InkBox plainInk = plain.Ink();
-    if (plainInk.Empty()) return {};
-
-    // SDL_ttf draws a lone glyph with its pen at x = max(0, -minX) and its baseline at
-    // y = ascent + max(0, maxY - ascent), so that nothing is clipped.
-    const GlyphMetrics& m = m_Impl->Metrics(codepoint, size);
-    const int penX = std::max(0, -m.minX);
-    const int baseline = plainFace.ascent + std::max(0, m.maxY - plainFace.ascent);
-    if (outline == 0) {
-        GlyphBitmap bitmap = plain.Crop(plainInk);
-        bitmap.left = plainInk.x0 - penX;
-        bitmap.top = plainInk.y0 - baseline;
-        return bitmap;
-    }
-
-    // The outline ring grows the glyph evenly on every side, so it is centred on the plain ink
-    // rather than trusting where SDL_ttf put it in its own (larger) surface.
-    const AlphaSurface ring(TTF_RenderGlyph32_Blended(m_Impl->Face(size, outline).font, codepoint, white));
-    if (!ring.Valid()) {
-        Debug::LogWarning("font: cannot render the outline of " + CodepointName(codepoint) + ": " + TTF_GetError());
-        return {};
-    }
-    const InkBox ringInk = ring.Ink();
-    GlyphBitmap bitmap = ring.Crop(ringInk);
-    if (ringInk.Empty()) return bitmap;
-    bitmap.left = plainInk.x0 - penX - (ringInk.Width() - plainInk.Width()) / 2;
-    bitmap.top = plainInk.y0 - baseline - (ringInk.Height() - plainInk.Height()) / 2;
-    return bitmap;
+    GlyphBitmap plain = m_Impl->Plain(codepoint, size);
+    if (outline == 0 || plain.width == 0) return plain;
+    return Dilate(plain, outline);
 }
 
 }  // namespace Engine

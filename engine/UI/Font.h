@@ -19,7 +19,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One face of DejaVu Sans, measured and rasterised through SDL_ttf at any pixel size (the em
+// One face of DejaVu Sans, measured and rasterised through stb_truetype at any pixel size (the em
 // size, as a UI text's font size). Sized faces are opened on first use and cached by
 // (size, outline) for the life of the process. All measures are whole pixels; text is UTF-8.
 // Main thread only. Sizes outside [kMinSize, kMaxSize] and outlines outside [0, kMaxOutline]
