@@ -1,8 +1,13 @@
 #include "engine/Platform/Application.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#else
 #include <SDL.h>
+#endif
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,8 +33,8 @@ std::string g_DeviceId;
 bool g_QuitRequested = false;
 Application::UrlOpener g_UrlOpener;
 
-constexpr const char* kCompanyName = "Quillmoor";
-constexpr const char* kProductName = "Brickwise";
+[[maybe_unused]] constexpr const char* kCompanyName = "Quillmoor";
+[[maybe_unused]] constexpr const char* kProductName = "Brickwise";
 
 // Turns a folder name from outside (command line, environment) into an absolute, created
 // folder, or explains why it cannot be used.
@@ -64,6 +69,10 @@ bool PrepareFolder(std::string_view input, std::string& folder, std::string& err
     return true;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The page mounts its IndexedDB-backed folder here before the game starts (web/brickwise-pre.js).
+std::string DefaultDataFolder() { return "/persistent"; }
+#else
 std::string DefaultDataFolder() {
     if (char* pref = SDL_GetPrefPath(kCompanyName, kProductName)) {
         std::string path = pref;
@@ -76,6 +85,7 @@ std::string DefaultDataFolder() {
                       fallback.string());
     return fallback.string();
 }
+#endif
 
 bool IsUuid(std::string_view text) {
     if (text.size() != 36) return false;
@@ -97,8 +107,9 @@ std::string NewUuidV4() {
         }
     } catch (const std::exception&) {
         // No entropy source: a clock-seeded generator still makes a distinct id per device.
-        std::mt19937_64 generator(static_cast<std::uint64_t>(SDL_GetPerformanceCounter()) ^
-                                  reinterpret_cast<std::uintptr_t>(&bytes));
+        std::mt19937_64 generator(
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            reinterpret_cast<std::uintptr_t>(&bytes));
         for (auto& b : bytes) b = static_cast<std::uint8_t>(generator());
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
@@ -142,6 +153,8 @@ std::string Application::platform() {
     if (!g_PlatformOverride.empty()) return g_PlatformOverride;
 #if defined(_WIN32)
     return "Windows";
+#elif defined(__EMSCRIPTEN__)
+    return "WebGL";
 #elif defined(__ANDROID__)
     return "Android";
 #elif defined(__APPLE__)
@@ -249,11 +262,19 @@ bool Application::OpenURL(std::string_view url) {
     }
     const std::string address(url);
     if (g_UrlOpener) return g_UrlOpener(address);
+#if defined(__EMSCRIPTEN__)
+    // A new tab, so the game keeps its own; the opened page gets no handle back to it.
+    // clang-format off
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer'); }, address.c_str());
+    // clang-format on
+    return true;
+#else
     if (SDL_OpenURL(address.c_str()) != 0) {
         Debug::LogError(std::string("Application: could not open the address: ") + SDL_GetError());
         return false;
     }
     return true;
+#endif
 }
 
 void Application::SetUrlOpener(UrlOpener opener) { g_UrlOpener = std::move(opener); }

@@ -11,7 +11,8 @@ class Application {
 public:
     // The build's version string.
     static std::string version();
-    // "Linux", "Windows", "OSX", "Android" or "iOS", from the compile target unless overridden.
+    // "Linux", "Windows", "OSX", "Android", "iOS" or "WebGL" (the browser build), from the compile
+    // target unless overridden.
     static std::string platform();
     // Makes platform() answer name; an empty name restores the compile target.
     static void SetPlatformOverride(std::string name);

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Platform/PersistentStorage.h"
+
 namespace fs = std::filesystem;
 
 namespace Engine {
@@ -126,6 +128,7 @@ bool AtomicFile::Write(const std::string& path, std::string_view contents, std::
         return false;
     }
     SyncFolder(folder);
+    PersistentStorage::Commit();
     return true;
 }
 
