@@ -27,6 +27,12 @@ public:
     float m_FlyDelay = 0.075f;
     float m_InitialMergeDuration = 0.025f;
 
+    // Why a block still in the scene is no longer on the board: merged into a new block (its
+    // pieces fly to it) or taken off as the last level of its line (it shrinks away). Either way
+    // it is destroyed shortly.
+    enum class Departure { None, Merged, LineCompleted };
+    Departure m_Departure = Departure::None;
+
     // Start-up runs when the block wakes, so a block placed in the frame it was made already has
     // its pieces and highlighted copies.
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/MergeIndication.h"
@@ -328,13 +329,28 @@ void GridManager::InsertBlocks(std::vector<GridBlock*> blocks, std::vector<Index
     if (card) Engine::Destroy(&card->gameObject());
 }
 
+int GridManager::ChooseTarget(const std::vector<Index>& group, const GridBlock* block) const {
+    int t = GetClosestToCombo(group, block);
+    if (t == -1) t = GetClosestToCenter(group);
+    if ((*this)[group[static_cast<std::size_t>(t)]]->m_Block) return t;
+    std::vector<Index> held;
+    std::vector<int> at;
+    for (int i = 0; i < static_cast<int>(group.size()); ++i)
+        if ((*this)[group[static_cast<std::size_t>(i)]]->m_Block) {
+            held.push_back(group[static_cast<std::size_t>(i)]);
+            at.push_back(i);
+        }
+    int u = GetClosestToCombo(held, block);
+    if (u == -1) u = GetClosestToCenter(held);
+    return at[static_cast<std::size_t>(u)];
+}
+
 void GridManager::Merge(GridBlock* block, Index cell, bool /*_IsInitialInsert*/, int combo) {
     std::vector<Index> visited{cell};
     std::vector<Index> group = GetMergeCells(block, cell, visited);
     if (group.size() < 2) return;
     group.push_back(cell);
-    int t = GetClosestToCombo(group, block);
-    if (t == -1) t = GetClosestToCenter(group);
+    const int t = ChooseTarget(group, block);
     GridCell* targetCell = (*this)[group[static_cast<std::size_t>(t)]];
     GridBlock* mergeTargetBlock = targetCell->m_Block.Get();
     const int amount = static_cast<int>(group.size());
@@ -345,10 +361,25 @@ void GridManager::Merge(GridBlock* block, Index cell, bool /*_IsInitialInsert*/,
         if (GridBlock* b = c->m_Block.Get(); b && !Contains(mergeBlocks, b)) mergeBlocks.push_back(b);
         c->SetBlockOnCell(nullptr);
     }
+    for (GridBlock* b : mergeBlocks) b->m_Departure = GridBlock::Departure::Merged;
     targetCell->SetBlockOnCell(emergedBlock);
+    // A block merged on before it finished growing (a card's higher block taking the block its
+    // lower block just made) has its own merge reported first: every merge is reported once, in
+    // the order the board made them.
+    for (GridBlock* b : mergeBlocks) ReportMerge(b);
     if (emergedBlock)
         BlocksMergedSequence(emergedBlock, group[static_cast<std::size_t>(t)], std::move(mergeBlocks), mergeTargetBlock,
                              combo + 1);
+}
+
+void GridManager::ReportMerge(GridBlock* block) {
+    const auto it = std::find_if(m_PendingReports.begin(), m_PendingReports.end(),
+                                 [block](const PendingReport& r) { return r.block.Get() == block; });
+    if (it == m_PendingReports.end()) return;
+    const PendingReport r = *it;
+    m_PendingReports.erase(it);
+    block->StopBuildAnimation();
+    OnNewBlockMerged(block, r.cell.Get(), r.amount, r.combo);
 }
 
 void GridManager::BlocksMergedSequence(GridBlock* emergedBlock, Index cell, std::vector<GridBlock*> mergeBlocks,
@@ -381,15 +412,14 @@ void GridManager::BlocksMergedSequence(GridBlock* emergedBlock, Index cell, std:
 
     emergedBlock->transform().SetLocalScale(0.0f);
     Engine::Ref<GridBlock> emerged(emergedBlock);
-    Engine::Ref<GridCell> targetCell((*this)[cell]);
-    const int amount = static_cast<int>(mergeBlocks.size());
+    std::erase_if(m_PendingReports, [](const PendingReport& r) { return !r.block; });
+    m_PendingReports.push_back(
+        {emerged, Engine::Ref<GridCell>((*this)[cell]), static_cast<int>(mergeBlocks.size()), combo});
     Engine::Tweens::Scale(emergedBlock->transform(), Vector3::one(), 0.15f)
         .SetDelay(std::max(0.0f, t2 - 0.15f))
         .SetEase(Engine::Ease::InOutSine)
-        .OnComplete([emerged, targetCell, amount, combo] {
-            if (!emerged) return;
-            emerged->StopBuildAnimation();
-            OnNewBlockMerged(emerged.Get(), targetCell.Get(), amount, combo);
+        .OnComplete([grid = Engine::Ref<GridManager>(this), emerged] {
+            if (grid && emerged) grid->ReportMerge(emerged.Get());
         });
     StartCoroutine(ChainTest(emerged, cell, t2 + 0.15f, combo));
 }
@@ -407,10 +437,15 @@ Engine::Coroutine GridManager::DestroyLater(std::vector<Engine::Ref<GridBlock>> 
 
 Engine::Coroutine GridManager::ChainTest(Engine::Ref<GridBlock> emergedBlock, Index cell, float wait, int combo) {
     co_await Engine::WaitForSeconds{wait};
-    // A final-level block may have been taken off the board when it was reported. Final-level
-    // blocks never stay on the board, so nothing equal to it can be next to its cell: no chain.
-    if (!emergedBlock || (*this)[cell]->m_Block.Get() != emergedBlock.Get()) co_return;
-    Merge(emergedBlock.Get(), cell, false, combo);
+    GridBlock* block = emergedBlock.Get();
+    if (!block) co_return;
+    const GridBlock* held = (*this)[cell]->m_Block.Get();
+    // A block that completed its line left its cell when it was reported: the chain still looks
+    // for its equals around that cell. A cell that holds another block by now (a later group put
+    // one there), or a block that another group merged on, ends the chain: merging would take a
+    // block that is not this chain's.
+    if (held == block || (!held && block->m_Departure == GridBlock::Departure::LineCompleted))
+        Merge(block, cell, false, combo);
 }
 
 void GridManager::BlockOverCell(GridBlock* block, const Index& cell) {
@@ -524,4 +559,50 @@ std::vector<std::pair<BlockType, std::map<int, int>>> GridManager::GetGridBlockC
         ++it->second[b->m_MergeLevel];
     }
     return out;
+}
+
+std::string GridManager::CheckBlockOwnership() const {
+    std::string problems;
+    const auto note = [&problems](const std::string& what) {
+        if (!problems.empty()) problems += "; ";
+        problems += what;
+    };
+    const auto at = [](const Index& i) { return "(" + std::to_string(i.x) + ", " + std::to_string(i.y) + ")"; };
+    const auto what = [](const GridBlock& b) {
+        return std::string(BlockTypeName(b.m_Type)) + std::to_string(b.m_MergeLevel);
+    };
+    std::vector<const GridBlock*> held;
+    for (int x = 0; x < m_Size.x; ++x)
+        for (int y = 0; y < m_Size.y; ++y) {
+            const GridCell* c = (*this)(x, y);
+            if (!c) continue;
+            const GridBlock* b = c->m_Block.Get();
+            if (b) {
+                if (Contains(held, b)) note(what(*b) + " in " + at({x, y}) + " is held by another cell too");
+                held.push_back(b);
+                // Obstacles stand in their cells from outside; every other block is its cell's child.
+                if (b->m_Type != BlockType::Obstacle) {
+                    if (b->transform().parent() != &c->transform())
+                        note(what(*b) + " held by " + at({x, y}) + " is not in that cell");
+                    else if (b->transform().localScale().x > 1.001f)
+                        note(what(*b) + " in " + at({x, y}) + " is drawn " +
+                             std::to_string(b->transform().localScale().x) + " times its cell's size");
+                }
+            }
+            const Engine::Transform& t = c->transform();
+            for (int k = 0; k < t.childCount(); ++k) {
+                const GridBlock* child = t.GetChild(k).gameObject().GetComponent<GridBlock>();
+                if (child && child != b && child->gameObject().activeInHierarchy() &&
+                    child->m_Departure == GridBlock::Departure::None)
+                    note("two blocks in " + at({x, y}) + ": " + what(*child) + " beside " + (b ? what(*b) : "none"));
+            }
+        }
+    for (const GridBlock* b : scene().FindAll<GridBlock>()) {
+        if (b->m_Departure != GridBlock::Departure::None || Contains(held, b)) continue;
+        if (b->gameObject().GetComponentInParent<Card>()) continue;
+        if (b->transform().parent() && !b->transform().IsChildOf(transform())) continue;  // not this board's
+        const Vector3 p = b->transform().position();
+        note(what(*b) + " at (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ") is owned by no cell");
+    }
+    return problems;
 }

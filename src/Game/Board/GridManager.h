@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -96,8 +97,21 @@ public:
     };
     NeighbourList Neighbours(const Index& i) const;
 
+    // Raises the pending report of the merge that made `block`, if it has not been made yet.
+    void ReportMerge(GridBlock* block);
+
+    // What is wrong with who holds the blocks, or empty: two blocks in one cell, a block owned by
+    // no cell (neither on a card nor leaving the board), a cell whose block is not its own child,
+    // a block held by two cells, a block in a cell not at the cell's size. A check for the bot's
+    // long runs and tests.
+    std::string CheckBlockOwnership() const;
+
 private:
     void Merge(GridBlock* block, Index cell, bool _IsInitialInsert, int combo);
+    // The merge target's position in `group`: GetClosestToCombo, else GetClosestToCenter. When
+    // that lands on an empty cell (a chain after a completed line left it), the same rules choose
+    // among the group's cells that hold blocks.
+    int ChooseTarget(const std::vector<Index>& group, const GridBlock* block) const;
     void BlocksMergedSequence(GridBlock* emergedBlock, Index cell, std::vector<GridBlock*> mergeBlocks,
                               GridBlock* mergeTargetBlock, int combo);
     Engine::Coroutine ChainTest(Engine::Ref<GridBlock> emergedBlock, Index cell, float wait, int combo);
@@ -107,6 +121,15 @@ private:
     // GetMergeCells appending into `out`: the same cells in the same (depth-first) order.
     void CollectMergeCells(const GridBlock* block, const Index& start, std::vector<Index>& visited,
                            std::vector<Index>& out) const;
+
+    // Merges played but not yet reported (their new block still growing).
+    struct PendingReport {
+        Engine::Ref<GridBlock> block;
+        Engine::Ref<GridCell> cell;
+        int amount = 0;
+        int combo = 0;
+    };
+    std::vector<PendingReport> m_PendingReports;
 
     // Scratch lists of the preview, which runs every frame a card hovers: they keep their buffers.
     mutable std::vector<Index> m_ComboVisited, m_ComboCells, m_ChainList, m_DoubleList;

@@ -306,7 +306,6 @@ void BrickwiseGameManager::BlockMerged(GridBlock* _NewBlock, GridCell* _GridCell
     m_MergeComboTimeCounter = Engine::Time::time;
     if (m_Level1TutorialStep == 4 || m_Level1TutorialStep == 5 || m_Level1TutorialStep == 7)
         Level1OnboardingTutorialStep();
-    UpdateGridData();
     HapticManager::SetVibration(Haptics::RigidImpact);
     const int coins = MergeCoins(combo, n);
     AddCoin(coins);
@@ -320,6 +319,8 @@ void BrickwiseGameManager::BlockMerged(GridBlock* _NewBlock, GridCell* _GridCell
                                         0.0f);
     if (_NewBlock->m_MergeLevel == m_EvolutionLinesSO->GetMaxLevelInMergeLine(_NewBlock->m_Type))
         RemoveFinalBlock(_NewBlock, _GridCell);
+    // After the removal: a won level saves below, and the saved board must be the one on screen.
+    UpdateGridData();
     m_GameData.materialScore += score;
     if (ui)
         ui->SetBar(m_GameData.materialScore, m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel),
@@ -330,8 +331,11 @@ void BrickwiseGameManager::BlockMerged(GridBlock* _NewBlock, GridCell* _GridCell
 }
 
 void BrickwiseGameManager::RemoveFinalBlock(GridBlock* block, GridCell* cell) {
-    // A completed line leaves the board at once, so its cell is free for the next drop.
-    if (cell && cell->m_Block.Get() == block) cell->SetBlockOnCell(nullptr);
+    // A completed line leaves the board at once, so its cell is free for the next drop. A block a
+    // later group already merged on is taken away by that merge.
+    if (!cell || cell->m_Block.Get() != block) return;
+    cell->SetBlockOnCell(nullptr);
+    block->m_Departure = GridBlock::Departure::LineCompleted;
     Engine::Tweens::Kill(&block->transform());
     Engine::Ref<GridBlock> ref(block);
     const BlockType type = block->m_Type;

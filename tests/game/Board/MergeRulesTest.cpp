@@ -86,6 +86,23 @@ TEST(MergeRulesExtra, TwoBlockCardSecondEntryMerges) {
     EXPECT_EQ(board.Dump(), ". . . / . W1 . / . . .");
 }
 
+TEST(MergeRulesExtra, AMergeOnABlockStillGrowingIsReportedFirst) {
+    // The card's W0 completes four W0 into a W1 at (1, 1) beside a W1; the card's own W1 at (2, 0)
+    // then merges the three W1 at once, long before the first new block has grown.
+    BoardFixture board(". . . . / W0 W0 W1 . / W0 . . .");
+    GridBlock* high = board.MakeBlock(W, 1);
+    GridBlock* low = board.MakeBlock(W, 0);
+    board.grid().InsertBlocks({high, low}, {{2, 0}, {1, 0}});
+    board.Settle();
+    EXPECT_EQ(board.mergeRequests, (std::vector<std::pair<int, int>>{{4, 1}, {3, 1}}));
+    ASSERT_EQ(board.reports.size(), 2u);
+    EXPECT_EQ(board.reports[0].level, 1);
+    EXPECT_EQ(board.reports[0].amount, 4);
+    EXPECT_EQ(board.reports[1].level, 2);
+    EXPECT_EQ(board.reports[1].amount, 3);
+    EXPECT_EQ(board.grid().CheckBlockOwnership(), "");
+}
+
 TEST(MergeTiming, SixPiecesFollowTheClock) {
     // 3 blocks of 2 pieces: flights of 0.083 s, 0.075 s apart; growth reported at 0.583 s and the
     // chain test at 0.733 s (whose own merge reports 0.583 s later).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "Core/UIManager.h"
@@ -145,6 +146,64 @@ TEST(GameFlow, AFinalLevelBlockLeavesItsCellAtOnce) {
     EXPECT_TRUE(checked);
     EXPECT_EQ(g.game().gameData().softCurrency, coinsBefore + 5);
     EXPECT_EQ(Board(grid), "");
+}
+
+TEST(GameFlow, AWinByACompletedLineSavesTheBoardWithoutIt) {
+    std::string dir;
+    {
+        GameFixture g(
+            Record(1, {{"Wood", 4, 0, 0}, {"Wood", 4, 1, 0}, {"Stone", 0, 4, 0}}, R"({"materialScore": 150})"));
+        PressPlay(g);
+        g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Wood, 4)}, {{2, 0}});
+        g.world().Step(3.0f);
+        ASSERT_EQ(g.game().gameData().progressionLevel, 2) << "the merge won the level and saved";
+        dir = g.dataDir();
+    }
+    const auto saved = nlohmann::json::parse(std::ifstream(dir + "/GameData.json"));
+    EXPECT_EQ(saved["gridData"].size(), 1u) << saved["gridData"].dump();
+    GameFixture again(GameFixture::Relaunch{dir});
+    again.world().StepFrames(2);
+    EXPECT_EQ(Board(*GridManager::Instance()), "Stone0@4,0 ");
+}
+
+// After a final-level block leaves its cell, its chain goes on with the equal blocks around it,
+// unless a later drop has put another block into that cell.
+TEST(GameFlow, TheChainAfterACompletedLineLeftItsCell) {
+    struct Case {
+        const char* name;
+        bool dropIntoTheEmptiedCell;
+        int coins, score;
+        const char* board;
+    };
+    const Case cases[] = {
+        // Glass 4 is the last level: G3 x3, then the two G4 with the one that left (combo 2).
+        {"goes on", false, 5 + 10, 20 + 40, ""},
+        {"ends under a new block", true, 5, 20, "Wood0@2,2 Glass4@2,3 Glass4@2,4 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFixture g(Record(2, {{"Glass", 4, 2, 4}, {"Glass", 4, 2, 3}, {"Glass", 3, 2, 1}, {"Glass", 3, 2, 0}}));
+        PressPlay(g);
+        const int coins = g.game().gameData().softCurrency, score = g.game().gameData().materialScore;
+        std::vector<std::pair<int, int>> reports;  // (combo, amount)
+        bool dropped = false;
+        const auto token = GridManager::OnNewBlockMerged.Add([&](GridBlock*, GridCell*, int amount, int combo) {
+            reports.emplace_back(combo, amount);
+            if (c.dropIntoTheEmptiedCell && !dropped) {
+                dropped = true;
+                g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Wood, 0)}, {{2, 2}});
+            }
+        });
+        g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Glass, 3)}, {{2, 2}});
+        g.world().Step(4.0f);
+        GridManager::OnNewBlockMerged.Remove(token);
+        EXPECT_EQ(g.game().gameData().softCurrency - coins, c.coins);
+        EXPECT_EQ(g.game().gameData().materialScore - score, c.score);
+        EXPECT_EQ(Board(*GridManager::Instance()), c.board);
+        EXPECT_EQ(reports.front(), (std::pair<int, int>{1, 3}));
+        EXPECT_EQ(reports.size(), c.dropIntoTheEmptiedCell ? 1u : 2u);
+        EXPECT_EQ(GridManager::Instance()->CheckBlockOwnership(), "");
+    }
 }
 
 TEST(GameFlow, OnlyTwoBlockCardOfANewHandLeads) {
