@@ -5,6 +5,7 @@
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
+#include "engine/Time/Coroutine.h"
 
 namespace Engine {
 

@@ -2,13 +2,14 @@
 #include <memory>
 
 #include "engine/Core/Object.h"
-#include "engine/Time/Coroutine.h"
+#include "engine/Time/CoroutineHandle.h"
 
 namespace Engine {
 
 class GameObject;
 class Transform;
 class Scene;
+class Coroutine;  // engine/Time/Coroutine.h, for the components that run sequences
 
 // A behaviour attached to a GameObject. Hooks run in creation order:
 // Awake (once, when first active), OnEnable, Start (once, before the first Update in which it is

@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "engine/Core/Prefab.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 
 namespace Engine {
 
-Scene::Scene() : m_Previous(s_Current) { s_Current = this; }
+Scene::Scene() : m_Previous(s_Current), m_Coroutines(std::make_unique<CoroutineScheduler>()) { s_Current = this; }
+
+void Scene::RunCoroutines() { m_Coroutines->Tick(); }
 
 Scene::~Scene() {
     // Unloading: every live component is disabled and destroyed, so static events lose their handlers.
-    m_Coroutines.StopAll();
+    m_Coroutines->StopAll();
     for (auto& go : m_Objects)
         if (!go->m_Transform->parent() && !go->m_Destroyed) MarkDestroyed(*go);
     for (auto& go : m_Objects)
@@ -57,7 +60,7 @@ void Scene::ActivateComponent(Component& c) {
 }
 
 void Scene::DeactivateComponent(Component& c) {
-    if (!c.m_GameObject->activeInHierarchy() || c.m_Destroyed) m_Coroutines.StopAllOf(&c);
+    if (!c.m_GameObject->activeInHierarchy() || c.m_Destroyed) m_Coroutines->StopAllOf(&c);
     if (c.m_EnabledCalled) {
         c.m_EnabledCalled = false;
         c.OnDisable();
@@ -159,7 +162,7 @@ void Scene::FlushDestroyed() {
         for (Component* c : comps) {
             if (c->m_Destroyed) continue;
             DeactivateComponent(*c);
-            m_Coroutines.StopAllOf(c);
+            m_Coroutines->StopAllOf(c);
             c->m_Destroyed = true;
             if (c->m_Awoken) c->OnDestroy();
         }
@@ -171,7 +174,7 @@ void Scene::FlushDestroyed() {
                     c->m_EnabledCalled = false;
                     c->OnDisable();
                 }
-                m_Coroutines.StopAllOf(c.get());
+                m_Coroutines->StopAllOf(c.get());
             }
         for (GameObject* go : objs)
             for (auto& c : go->m_Components) {

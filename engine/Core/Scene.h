@@ -6,9 +6,10 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
-#include "engine/Time/Coroutine.h"
 
 namespace Engine {
+
+class CoroutineScheduler;
 
 // Owns every GameObject of a running game and runs their hooks. Structural changes made while
 // hooks walk the scene are safe: new components wait for the next phase that covers them and
@@ -62,11 +63,11 @@ public:
     void RunStarts();
     void RunUpdates();
     void RunLateUpdates();
-    void RunCoroutines() { m_Coroutines.Tick(); }
+    void RunCoroutines();
     void FlushDestroyed();
     void BroadcastFocus(bool hasFocus);
 
-    CoroutineScheduler& coroutines() { return m_Coroutines; }
+    CoroutineScheduler& coroutines() { return *m_Coroutines; }
     std::size_t objectCount() const { return m_Objects.size(); }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_Objects; }
 
@@ -98,7 +99,7 @@ private:
         double time;
     };
     std::vector<Delayed> m_Delayed;
-    CoroutineScheduler m_Coroutines;
+    std::unique_ptr<CoroutineScheduler> m_Coroutines;
     int m_BuildDepth = 0;
     bool m_Flushing = false;
 };

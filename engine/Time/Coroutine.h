@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Time/CoroutineStd.h"
+#include "engine/Time/CoroutineHandle.h"
 
 namespace Engine {
 
@@ -91,13 +92,6 @@ struct WaitWhile {
     bool await_ready() const { return !predicate(); }
     void await_suspend(CoroutineStd::coroutine_handle<Coroutine::promise_type> h);
     void await_resume() const noexcept {}
-};
-
-// Identifies a started sequence; 0 is "none".
-struct CoroutineHandle {
-    std::uint64_t id = 0;
-    explicit operator bool() const { return id != 0; }
-    bool operator==(const CoroutineHandle&) const = default;
 };
 
 // One started sequence: the root frame, the innermost frame that waits, and what it waits for.

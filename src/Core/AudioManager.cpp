@@ -6,6 +6,7 @@
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 
 namespace Quillmoor::Core {

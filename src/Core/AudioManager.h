@@ -10,7 +10,6 @@
 #include "engine/Audio/AudioSource.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
-#include "engine/Time/Coroutine.h"
 
 namespace Quillmoor::Core {
 

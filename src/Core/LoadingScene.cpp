@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Core/GameObject.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 #include "engine/UI/CanvasGroup.h"
 

@@ -3,7 +3,6 @@
 #include "engine/Core/Ref.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/AnimationCurve.h"
-#include "engine/Time/Coroutine.h"
 #include "engine/UI/CanvasGroup.h"
 
 namespace Quillmoor::UI {

@@ -6,6 +6,7 @@
 #include "engine/Physics/Physics.h"
 #include "engine/Physics/RaycastHit.h"
 #include "engine/Render/Camera.h"
+#include "engine/Time/Coroutine.h"
 
 void ComboEffectTester::Update() {
     if (!Engine::Input::GetMouseButtonDown(0)) return;

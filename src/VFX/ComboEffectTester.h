@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/Core/Component.h"
 #include "engine/Core/Ref.h"
-#include "engine/Time/Coroutine.h"
 
 class ComboPanel;
 class RisingTextPanel;

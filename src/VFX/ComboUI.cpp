@@ -4,6 +4,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
 #include "engine/Render/Camera.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "engine/Math/AnimationCurve.h"
 #include "engine/Math/Vector3.h"
 #include "engine/Render/ParticleSystem.h"
-#include "engine/Time/Coroutine.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 

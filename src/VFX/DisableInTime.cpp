@@ -1,6 +1,7 @@
 #include "VFX/DisableInTime.h"
 
 #include "engine/Core/GameObject.h"
+#include "engine/Time/Coroutine.h"
 
 void DisableInTime::OnEnable() { StartCoroutine(DisableLater()); }
 

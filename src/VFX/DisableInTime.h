@@ -1,6 +1,5 @@
 #pragma once
 #include "engine/Core/Component.h"
-#include "engine/Time/Coroutine.h"
 
 // Hides its object a fixed time after each activation (short-lived pooled effects).
 class DisableInTime : public Engine::Component {

@@ -8,6 +8,7 @@
 #include "engine/Math/Rect.h"
 #include "engine/Random/Random.h"
 #include "engine/Render/Camera.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Tween/Tweens.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Vector3.h"
-#include "engine/Time/Coroutine.h"
 #include "engine/UI/RectTransform.h"
 
 class FloatingMaterial;

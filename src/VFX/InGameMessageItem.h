@@ -5,7 +5,6 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Vector3.h"
-#include "engine/Time/Coroutine.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/Text.h"
 

@@ -3,6 +3,7 @@
 #include "VFX/InGameMessageItem.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Render/Screen.h"
+#include "engine/Time/Coroutine.h"
 
 void InGameMessageManager::ShowMessage(const std::string& message) {
     if (InGameMessageManager* manager = Instance()) manager->EnqueueMessage(message);

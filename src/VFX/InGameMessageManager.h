@@ -6,7 +6,6 @@
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Transform.h"
-#include "engine/Time/Coroutine.h"
 
 class InGameMessageItem;
 

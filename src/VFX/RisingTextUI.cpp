@@ -8,6 +8,7 @@
 #include "engine/Math/Mathf.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Screen.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 
 void RisingTextUI::Initialize(int value, const Engine::Vector3& position, float _Delay) {

@@ -4,7 +4,6 @@
 #include "engine/Math/AnimationCurve.h"
 #include "engine/Math/Gradient.h"
 #include "engine/Math/Vector3.h"
-#include "engine/Time/Coroutine.h"
 #include "engine/UI/Text.h"
 
 // One rising score text: "+value" that waits, floats up and fades, then deactivates itself.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Core/GameObject.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 
 void TransparentBackgroundController::Awake() {

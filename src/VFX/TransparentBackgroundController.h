@@ -4,7 +4,6 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Color.h"
-#include "engine/Time/Coroutine.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/Image.h"
 

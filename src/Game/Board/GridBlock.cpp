@@ -8,6 +8,7 @@
 #include "engine/Core/Transform.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/ParticleSystem.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Tween/Tweens.h"
 
 using Engine::Vector3;

@@ -14,6 +14,7 @@
 #include "engine/Core/Transform.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Random/Random.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Tween/Tweens.h"
 
 using Engine::Vector3;

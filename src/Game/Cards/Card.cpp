@@ -8,6 +8,7 @@
 #include "Game/Cards/CardInput.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/Mathf.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 #include "engine/Tween/Tweens.h"
 #include "engine/UI/Image.h"

@@ -7,7 +7,6 @@
 #include "engine/Core/Ref.h"
 #include "engine/Math/AnimationCurve.h"
 #include "engine/Math/Vector3.h"
-#include "engine/Time/Coroutine.h"
 
 namespace Engine {
 class Image;

@@ -28,6 +28,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
 #include "engine/Platform/Application.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 #include "engine/Tween/Tweens.h"
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/Core/GameObject.h"
+#include "engine/Time/Coroutine.h"
 
 namespace {
 

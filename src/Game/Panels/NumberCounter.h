@@ -3,7 +3,6 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Ref.h"
-#include "engine/Time/Coroutine.h"
 #include "engine/UI/Text.h"
 
 // A number that counts up to a new, higher value and is shown in a short form (1.2k, 16k, 2.5m).

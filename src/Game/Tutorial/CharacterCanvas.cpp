@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/Core/GameObject.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Tween/Tweens.h"
 
 void CharacterCanvas::ActivatePopUp(Engine::RectTransform* bubble, bool _IsActive, float _Delay) {

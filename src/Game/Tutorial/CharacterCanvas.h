@@ -5,7 +5,6 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
-#include "engine/Time/Coroutine.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 

@@ -6,6 +6,7 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Transform.h"
 #include "engine/Render/Camera.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/RectTransform.h"

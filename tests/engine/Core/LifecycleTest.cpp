@@ -8,6 +8,7 @@
 #include "engine/Core/Ref.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/World.h"
+#include "engine/Time/Coroutine.h"
 
 using namespace Engine;
 

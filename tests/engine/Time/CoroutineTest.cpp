@@ -5,6 +5,7 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/World.h"
+#include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 
 using namespace Engine;
