@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Time/CoroutineStd.h"
 #include "engine/Time/CoroutineHandle.h"
+#include "engine/Time/CoroutineStd.h"
 
 namespace Engine {
 
