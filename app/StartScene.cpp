@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "Core/ServicesHost.h"
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Scene/GameScene.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/LocalServices.h"
 
 namespace {
 // Authored content lives as long as the program: the scene's templates point into it.
@@ -35,6 +37,9 @@ public:
 void BuildStartScene(Engine::Scene& scene, const StartOptions& options) {
     if (!g_Content) g_Content = GameContent::Load(BRICKWISE_SOURCE_DIR "/data", /*renderSounds*/ !options.headless);
     GameSceneObjects objects = BuildGameScene(scene, *g_Content);
+    if (Quillmoor::Core::ServicesHost* host = objects.services.host.Get(); host && host->services())
+        host->services()->log().SetEcho(options.echoEvents);
+    if (options.debug) EnableDebugPanel(objects.services);
     if (options.autoplay) {
         AutoPlayer& bot = scene.CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
         bot.m_Game = objects.game;

@@ -11,6 +11,7 @@ struct StartOptions {
     bool echoEvents = false;  // --events: the service event log is printed as it is written
     bool autoplay = false;    // --autoplay: the built-in bot plays
     int levels = -1;          // --levels N: quit once N levels have been won (-1: never)
+    bool debug = false;       // --debug: the developer panel is shown and its level buttons work
 };
 
 // Fills the scene the executable starts with: the game, assembled from data/. A data file that

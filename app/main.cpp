@@ -45,6 +45,7 @@ struct Options {
     bool events = false;
     bool autoplay = false;
     long long levels = -1;  // -1: no limit
+    bool debug = false;
 };
 
 void PrintUsage(std::FILE* out) {
@@ -59,6 +60,7 @@ void PrintUsage(std::FILE* out) {
                  "  --events              print service events as they are logged\n"
                  "  --autoplay            let the built-in bot play\n"
                  "  --levels N            stop once N levels have been won (N >= 1)\n"
+                 "  --debug               show the developer panel (level skips, two-block cards, test ads)\n"
                  "  --help                show this help and exit\n"
                  "  --version             print the version and exit\n");
 }
@@ -111,6 +113,8 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
             o.events = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--levels") {
             unsigned long long n = 0;
             if (!value(v) || !ParseWhole(v, 1000000ull, n) || n == 0)
@@ -174,6 +178,7 @@ StartOptions StartOptionsOf(const Options& o) {
     s.echoEvents = o.events;
     s.autoplay = o.autoplay;
     s.levels = static_cast<int>(o.levels);
+    s.debug = o.debug;
     return s;
 }
 

@@ -4,8 +4,11 @@
 
 #include "Core/InputManager.h"
 #include "Core/LevelManager.h"
+#include "Core/SDKEventManager.h"
+#include "Core/SDKManager.h"
 #include "Core/SaveLoadManager.h"
 #include "Core/UIManager.h"
+#include "Game/Panels/ReviewPromt.h"
 #include "engine/Core/Debug.h"
 #include "engine/Time/Time.h"
 
@@ -41,7 +44,7 @@ void GameManager::Initialize() {
         SaveGameData();
     }
 
-    // The outside services start here once SDKManager exists: m_SDKManager->Initialize().
+    if (SDKManager* sdk = m_SDKManager.Get()) sdk->Initialize();
 
     if (UIManager* ui = m_UIManager.Get()) {
         ui->SetSettingsData(m_GameData.settingsData);
@@ -60,8 +63,8 @@ void GameManager::StartLevel(bool /*_IsRestart*/) {
         ui->SetLevelSoftCurrency(m_GameData.softCurrency);
     }
     m_GameState = GameState::Started;
-    // The level-started analytics event (level progressionLevel + 1, whole seconds of
-    // GetPlayTime(), softCurrency) goes out here once SDKEventManager exists.
+    if (SDKEventManager* events = m_SDKEventManager.Get())
+        events->LevelStarted(m_GameData.progressionLevel + 1, static_cast<int>(GetPlayTime()), m_GameData.softCurrency);
 }
 
 void GameManager::RestartLevel() {
@@ -76,9 +79,10 @@ void GameManager::RestartLevel() {
 }
 
 void GameManager::NextLevel() {
-    // The review prompt is asked to show itself, and the level-completed analytics event
-    // (level progressionLevel + 1, whole seconds of GetPlayTime(), softCurrency) goes out, here
-    // once the review prompt and SDKEventManager exist.
+    if (ReviewPromt* review = ReviewPromt::Instance()) review->ShowReview();
+    if (SDKEventManager* events = m_SDKEventManager.Get())
+        events->LevelCompleted(m_GameData.progressionLevel + 1, static_cast<int>(GetPlayTime()),
+                               m_GameData.softCurrency);
     m_GameData.progressionLevel += 1;
     m_GameData.attemptNumber = 0;
     m_LevelStartSoftCurrency = m_GameData.softCurrency;

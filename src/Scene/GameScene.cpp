@@ -40,6 +40,7 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool 
     c->effects = LoadEffectsContent(dir + "/effects.json");
     c->tutorial = LoadTutorialContent(dir + "/tutorial.json");
     c->overlays = LoadOverlayContent(dir + "/overlays.json");
+    c->services = LoadServicesContent(dir + "/services_ui.json", Engine::ServiceConfig::DefaultPath());
 
     // Synthesising the music takes a while; tests build many scenes from the same table.
     static std::map<std::pair<std::string, bool>, std::vector<Quillmoor::Core::AudioClipData>> s_SoundCache;
@@ -92,6 +93,12 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     if (out.ui.canvas) tutorialRef = &BuildTutorialPointer(scene, out.ui.canvas->transform(), content.tutorial);
     // The loading screen draws over every canvas; toasts over every panel of the screen canvas.
     if (out.ui.canvas) out.overlays = BuildOverlays(scene, out.ui.canvas->transform(), content.overlays);
+    // Ads, analytics, the review prompt and the debug panel; the ad-break notice draws over the
+    // panels, the test network's banner and ads over the whole screen canvas.
+    if (out.ui.canvas)
+        out.services =
+            BuildServices(scene, out.ui.canvas->transform(), content.services, content.cards.isDoubleBlockEnabled);
+    const ServicesSceneObjects services = out.services;
 
     content.levels.m_Levels.clear();
     Quillmoor::Core::GameLevel level;
@@ -128,6 +135,9 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
                                            game->m_CameraController = cameraRef;
                                            game->m_ConfettiController = confetti;
                                            game->m_TutorialManager = tutorialRef;
+                                           game->m_SDKManager = services.sdkManager;
+                                           game->m_SDKEventManager = services.sdkEventManager;
+                                           game->m_BrickwiseDebugger = services.debugger;
                                        }});
     out.game = game;
     return out;

@@ -12,6 +12,7 @@
 #include "Scene/LevelTemplate.h"
 #include "Scene/MergeLibraryScene.h"
 #include "Scene/OverlayScene.h"
+#include "Scene/ServicesScene.h"
 #include "Scene/TutorialScene.h"
 #include "Scene/UIScene.h"
 
@@ -33,6 +34,7 @@ struct GameContent {
     EffectsContent effects;
     TutorialContent tutorial;
     OverlayContent overlays;
+    ServicesContent services;
     std::vector<Quillmoor::Core::AudioClipData> sounds;
     Quillmoor::Core::LevelContainer levels;
 
@@ -48,6 +50,7 @@ struct GameSceneObjects {
     CardsScene cards;
     UISceneObjects ui;
     OverlaySceneObjects overlays;
+    ServicesSceneObjects services;
 };
 
 // Builds the whole game scene into `scene`: camera and light, audio, the UI, the hand and its

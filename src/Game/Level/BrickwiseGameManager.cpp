@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "Core/AudioManager.h"
+#include "Core/BrickwiseDebugger.h"
 #include "Core/HapticManager.h"
 #include "Core/LevelManager.h"
+#include "Core/SDKEventManager.h"
 #include "Core/UIManager.h"
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Board/GridBlock.h"
@@ -33,8 +35,10 @@
 #include "engine/Tween/Tweens.h"
 
 using Quillmoor::Core::AudioManager;
+using Quillmoor::Core::BrickwiseDebugger;
 using Quillmoor::Core::HapticManager;
 using Quillmoor::Core::Haptics;
+using Quillmoor::Core::SDKEventManager;
 using Quillmoor::Core::UIManager;
 
 // ---- lookups ----------------------------------------------------------------------------------
@@ -68,8 +72,10 @@ void BrickwiseGameManager::OnEnable() {
     GridManager::OnNewBlockMerged.Add(this, &BrickwiseGameManager::BlockMerged);
     GridManager::OnGetBlock.Add(this, &BrickwiseGameManager::GetBlock);
     CardsManager::OnNoCardsLeft.Add(this, &BrickwiseGameManager::OnNoCardsLeft);
-    // The construction parts and the debug panel raise OnConstructionTargetCompleted,
-    // OnDebugNextLevel, OnDebugPreviousLevel and OnDebugDoubleBlockStatusChanged once they exist.
+    // The construction parts raise OnConstructionTargetCompleted once they exist.
+    BrickwiseDebugger::OnDebugNextLevel.Add(this, &BrickwiseGameManager::DebugNextLevel);
+    BrickwiseDebugger::OnDebugPreviousLevel.Add(this, &BrickwiseGameManager::DebugPreviousLevel);
+    BrickwiseDebugger::OnDebugDoubleBlockStatusChanged.Add(this, &BrickwiseGameManager::DoubleBlockStatusChanged);
     if (UIManager* ui = m_UIManager.Get()) {
         ui->OnStart.Add(this, &BrickwiseGameManager::ActivateGameplayScene);
         m_TownOpenToken = ui->OnTownOpen.Add([this] { ActivateMainScene(); });
@@ -85,6 +91,9 @@ void BrickwiseGameManager::OnDisable() {
     GridManager::OnNewBlockMerged.Remove(this, &BrickwiseGameManager::BlockMerged);
     GridManager::OnGetBlock.Remove(this, &BrickwiseGameManager::GetBlock);
     CardsManager::OnNoCardsLeft.Remove(this, &BrickwiseGameManager::OnNoCardsLeft);
+    BrickwiseDebugger::OnDebugNextLevel.Remove(this, &BrickwiseGameManager::DebugNextLevel);
+    BrickwiseDebugger::OnDebugPreviousLevel.Remove(this, &BrickwiseGameManager::DebugPreviousLevel);
+    BrickwiseDebugger::OnDebugDoubleBlockStatusChanged.Remove(this, &BrickwiseGameManager::DoubleBlockStatusChanged);
     if (UIManager* ui = m_UIManager.Get()) {
         ui->OnStart.Remove(this, &BrickwiseGameManager::ActivateGameplayScene);
         ui->OnTownOpen.Remove(m_TownOpenToken);
@@ -98,6 +107,7 @@ void BrickwiseGameManager::OnDisable() {
 void BrickwiseGameManager::Initialize() {
     if (UIManager* ui = m_UIManager.Get()) ui->InitializeMergeLibrary();
     GameManager::Initialize();
+    if (BrickwiseDebugger* debugger = m_BrickwiseDebugger.Get()) debugger->Initialize(m_GameData);
     Engine::Application::multiTouchEnabled = false;
     Engine::Application::targetFrameRate = 75;
     if (m_GameData.tutorialStep > 0) m_TutorialPassed = true;
@@ -371,9 +381,10 @@ void BrickwiseGameManager::PutTwoBlockCardFirst(std::vector<Card*>& cards) {
         }
 }
 
-void BrickwiseGameManager::StructurePartCompleted(int /*_Index*/) {
-    // The structure-target analytics event (progressionLevel, index) goes out here once the
-    // event reporter exists.
+void BrickwiseGameManager::StructurePartCompleted(int _Index) {
+    // The level as stored, 0-based, unlike the other level reports.
+    if (SDKEventManager* events = m_SDKEventManager.Get())
+        events->StructurePartCompleted(m_GameData.progressionLevel, _Index);
 }
 
 void BrickwiseGameManager::DoubleBlockStatusChanged(bool _IsEnabled) {
@@ -471,6 +482,8 @@ Engine::Coroutine BrickwiseGameManager::WinLevelSequence() {
     // town exists; until then the pause stands in for the camera's 2 s.
     co_await Engine::WaitForSeconds{2.0f};
     if (ui) ui->SetLevelText(m_GameData.progressionLevel);
+    if (SDKEventManager* events = m_SDKEventManager.Get())
+        events->LevelStarted(m_GameData.progressionLevel + 1, PlaySeconds(), m_GameData.softCurrency);
     StartCoroutine(GoBackToGameplayScene(true));
 }
 
@@ -478,6 +491,8 @@ Engine::Coroutine BrickwiseGameManager::GridIsFullFailSequence() {
     if (m_GameState != GameState::Started) co_return;
     Engine::Debug::Log("Grid full");
     m_GameState = GameState::Fail;
+    if (SDKEventManager* events = m_SDKEventManager.Get())
+        events->LevelFailed(m_GameData.progressionLevel + 1, PlaySeconds());
     if (MainCharacter* character = m_MainCharacter()) character->FailReaction();
     if (CardsManager* cards = m_Cards()) cards->EmptyHand();
     co_await Engine::WaitForSeconds{1.5f};
@@ -490,6 +505,8 @@ void BrickwiseGameManager::RestartLevel() {
     m_GameData.gridData.clear();
     m_GameData.materialScore = m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel - 1);
     m_GameData.attemptNumber += 1;
+    if (SDKEventManager* events = m_SDKEventManager.Get())
+        events->LevelRestarted(m_GameData.progressionLevel + 1, PlaySeconds());
     if (m_EvolutionLinesSO) m_EvolutionLinesSO->ResetMergeLevels();
     SaveGameData();
     if (CardsManager* cards = m_Cards(); cards && cards->m_Cards) cards->m_Cards->EmptyHand();
@@ -540,6 +557,9 @@ void BrickwiseGameManager::Level1OnboardingTutorialStep() {
     auto stopPointers = [&] {
         if (pointer) pointer->StopAll();
     };
+    auto report = [&](int step, const char* name) {
+        if (SDKEventManager* events = m_SDKEventManager.Get()) events->TutorialStep(step, name);
+    };
     // Closing the bubble pops the level-start bubble out at once.
     auto closeBubble = [&] {
         if (CharacterCanvas* canvas = character ? character->m_CharacterCanvas.Get() : nullptr)
@@ -548,7 +568,7 @@ void BrickwiseGameManager::Level1OnboardingTutorialStep() {
     auto complete = [&] {
         closeBubble();
         stopPointers();
-        // The "Onboarding_Completed" analytics step goes out here once the event reporter exists.
+        report(4, "Onboarding_Completed");
         if (ui) {
             ui->ActivateLibrary(true);
             ui->ActivateTownButton(true);
@@ -559,11 +579,13 @@ void BrickwiseGameManager::Level1OnboardingTutorialStep() {
         case 0:
             if (character) character->ActivateTutorialDialog(true, "Merge 3 woods to make logs!", 0.5f);
             showDrag();
+            report(s, "Initial_Onboarding");
             s = 1;
             break;
         case 1:
         case 2:
             showDrag();
+            report(s, "Initial_Onboarding");
             s += 1;
             break;
         case 3:
@@ -574,16 +596,19 @@ void BrickwiseGameManager::Level1OnboardingTutorialStep() {
             stopPointers();
             closeBubble();
             if (character) character->ActivateTutorialDialog(true, "Continue merging! Make new materials!", 0.5f);
+            report(s, "Initial_Onboarding");
             s = 5;
             break;
         case 5:
             closeBubble();
             stopPointers();
+            report(s, "Initial_Onboarding");
             s = 7;
             break;
         case 7:
             stopPointers();
             closeBubble();
+            report(s, "Initial_Onboarding");
             if (character) character->ActivateTutorialDialog(true, "Fill up the material bar to build a house!", 0.5f);
             if (pointer) pointer->ShowArrow();
             s = 8;

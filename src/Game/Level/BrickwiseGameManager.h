@@ -20,8 +20,9 @@ class MainCharacter;
 class ProgressionSO;
 class TutorialManager;
 namespace Quillmoor::Core {
+class BrickwiseDebugger;
 class ConfettiController;
-}
+}  // namespace Quillmoor::Core
 
 // The game's own game manager and the centre of play: it wires the grid, the cards and the
 // interface, starts each level from the saved record, turns merges into coins and material score,
@@ -34,6 +35,7 @@ public:
     bool m_TutorialPassed = false;
     int m_Level1TutorialStep = 0;
     EvolutionLinesSO* m_EvolutionLinesSO = nullptr;  // the run's one instance; outlives the scene
+    Engine::Ref<Quillmoor::Core::BrickwiseDebugger> m_BrickwiseDebugger;
     Engine::Ref<CameraController> m_CameraController;
     Engine::Ref<TutorialManager> m_TutorialManager;
     ProgressionSO* m_ProgressionSO = nullptr;  // likewise
@@ -102,6 +104,8 @@ private:
     Engine::Coroutine HideLevelTwoHint();
     void RemoveFinalBlock(GridBlock* block, GridCell* cell);
     const Engine::Transform* LevelCameraTarget() const;
+    // Whole seconds of play time, as the analytics reports take it.
+    int PlaySeconds() const { return static_cast<int>(GetPlayTime()); }
 
     // Raised each time the gameplay view is active again.
     Engine::Event<> OnGameplaySceneActive;
