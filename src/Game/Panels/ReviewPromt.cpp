@@ -59,12 +59,15 @@ Engine::Coroutine ReviewPromt::AndroidReview() {
             *requested = true;
         },
         [requested](Engine::ReviewError) { *requested = true; });
-    co_await Engine::WaitUntil{[requested] { return *requested; }};
+    // Predicates capture plain pointers: the frame's shared_ptr keeps the flag alive meanwhile.
+    const bool* requestDone = requested.get();
+    co_await Engine::WaitUntil{[requestDone] { return *requestDone; }};
     _reviewInfo = *ticket;
     auto launched = std::make_shared<bool>(false);
     service->LaunchReviewFlow(
         _reviewInfo, [launched] { *launched = true; }, [launched](Engine::ReviewError) { *launched = true; });
-    co_await Engine::WaitUntil{[launched] { return *launched; }};
+    const bool* launchDone = launched.get();
+    co_await Engine::WaitUntil{[launchDone] { return *launchDone; }};
     _reviewInfo = {};
     _currentReview = {};
 }
