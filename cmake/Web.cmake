@@ -18,7 +18,9 @@ endforeach()
 # Its clang still takes coroutines from <experimental/coroutine> (see engine/Time/CoroutineStd.h),
 # and hands one sequence to the next (symmetric transfer) only as a WebAssembly tail call: the
 # page needs a browser with tail calls (Chrome 112, Firefox 121, Safari 18.2 and later).
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+# Warnings stay on but do not stop the build: the desktop build (GCC, -Werror) is the one that
+# holds the tree to them, and clang's extra ones should not block a landing.
+add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine -Wno-error)
 add_link_options(-fexceptions -mtail-call)
 
 # The engine without the desktop backends (SDL window, SDL_image, SDL game controllers).
