@@ -7,11 +7,13 @@
 class ContentError : public std::runtime_error {
 public:
     ContentError(const std::string& file, const std::string& entry, const std::string& rule)
-        : std::runtime_error(file + ": " + entry + ": " + rule), m_File(file), m_Entry(entry) {}
+        : std::runtime_error(file + ": " + entry + ": " + rule), m_File(file), m_Entry(entry), m_Rule(rule) {}
     const std::string& file() const { return m_File; }
     const std::string& entry() const { return m_Entry; }
+    const std::string& rule() const { return m_Rule; }
 
 private:
     std::string m_File;
     std::string m_Entry;
+    std::string m_Rule;
 };

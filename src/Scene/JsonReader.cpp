@@ -1,5 +1,7 @@
 #include "Scene/JsonReader.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -25,6 +27,21 @@ json JsonReader::LoadFile(const std::string& path) {
     }
 }
 
+JsonReader JsonReader::Open(const std::string& path) {
+    auto doc = std::make_shared<const json>(LoadFile(path));
+    JsonReader r(*doc, path, "root");
+    r.m_Document = std::move(doc);
+    return r;
+}
+
+void JsonReader::Only(std::initializer_list<const char*> keys) const {
+    for (auto it = m_Object.begin(); it != m_Object.end(); ++it) {
+        bool known = false;
+        for (const char* k : keys) known = known || it.key() == k;
+        if (!known) Fail("unknown field '" + it.key() + "' (a misspelt name?)");
+    }
+}
+
 void JsonReader::Fail(const std::string& rule) const { throw ContentError(m_File, m_Entry, rule); }
 
 bool JsonReader::Has(const char* key) const { return m_Object.contains(key); }
@@ -37,12 +54,16 @@ const json& JsonReader::Get(const char* key) const {
 JsonReader JsonReader::Child(const char* key) const {
     const json& j = Get(key);
     if (!j.is_object()) Fail(std::string("'") + key + "' must be an object");
-    return JsonReader(j, m_File, m_Entry + "." + key);
+    JsonReader r(j, m_File, m_Entry + "." + key);
+    r.m_Document = m_Document;
+    return r;
 }
 
 JsonReader JsonReader::At(const json& element, const std::string& entry) const {
     if (!element.is_object()) throw ContentError(m_File, entry, "expected an object");
-    return JsonReader(element, m_File, entry);
+    JsonReader r(element, m_File, entry);
+    r.m_Document = m_Document;
+    return r;
 }
 
 const json& JsonReader::Array(const char* key) const {
@@ -51,19 +72,95 @@ const json& JsonReader::Array(const char* key) const {
     return j;
 }
 
+const json& JsonReader::Array(const char* key, std::size_t minSize, std::size_t maxSize) const {
+    const json& j = Array(key);
+    if (j.size() < minSize || j.size() > maxSize)
+        Fail(std::string("'") + key + "' must have " +
+             (minSize == maxSize ? std::to_string(minSize)
+                                 : std::to_string(minSize) + " to " + std::to_string(maxSize)) +
+             " elements, not " + std::to_string(j.size()));
+    return j;
+}
+
+std::vector<JsonReader> JsonReader::Objects(const char* key, std::size_t minSize, std::size_t maxSize) const {
+    const json& list = Array(key, minSize, maxSize);
+    std::vector<JsonReader> out;
+    out.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        out.push_back(At(list[i], m_Entry + "." + key + "[" + std::to_string(i) + "]"));
+    return out;
+}
+
+std::vector<std::string> JsonReader::Strings(const char* key, std::size_t minSize, std::size_t maxSize) const {
+    const json& list = Array(key, minSize, maxSize);
+    std::vector<std::string> out;
+    for (const json& e : list) {
+        if (!e.is_string()) Fail(std::string("'") + key + "' must hold only strings");
+        out.push_back(e.get<std::string>());
+    }
+    return out;
+}
+
 int JsonReader::Int(const char* key) const {
     const json& j = Get(key);
     if (!j.is_number_integer()) Fail(std::string("'") + key + "' must be an integer");
-    return j.get<int>();
+    // Read wide, so a value past an int is reported instead of wrapping round.
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                          : (j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                             j.get<std::int64_t>() <= std::numeric_limits<int>::max());
+    if (!fits) Fail(std::string("'") + key + "' is " + j.dump() + ", too large for an integer here");
+    return static_cast<int>(j.get<std::int64_t>());
 }
 int JsonReader::Int(const char* key, int fallback) const { return Has(key) ? Int(key) : fallback; }
+
+int JsonReader::IntIn(const char* key, int lo, int hi) const {
+    const int v = Int(key);
+    if (v < lo || v > hi)
+        Fail(std::string("'") + key + "' is " + std::to_string(v) + ", outside " + std::to_string(lo) + ".." +
+             std::to_string(hi));
+    return v;
+}
+int JsonReader::IntIn(const char* key, int lo, int hi, int fallback) const {
+    return Has(key) ? IntIn(key, lo, hi) : fallback;
+}
 
 float JsonReader::Float(const char* key) const {
     const json& j = Get(key);
     if (!j.is_number()) Fail(std::string("'") + key + "' must be a number");
-    return j.get<float>();
+    const float v = j.get<float>();
+    if (!std::isfinite(v)) Fail(std::string("'") + key + "' is " + j.dump() + ", too large");
+    return v;
 }
 float JsonReader::Float(const char* key, float fallback) const { return Has(key) ? Float(key) : fallback; }
+
+namespace {
+std::string Number(float v) {
+    if (v == JsonReader::kNoLimit) return "";
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+}  // namespace
+
+float JsonReader::FloatIn(const char* key, float lo, float hi) const {
+    const float v = Float(key);
+    if (v < lo || v > hi) {
+        const std::string range = hi == kNoLimit ? "below " + Number(lo) : "outside " + Number(lo) + ".." + Number(hi);
+        Fail(std::string("'") + key + "' is " + Number(v) + ", " + range);
+    }
+    return v;
+}
+float JsonReader::FloatIn(const char* key, float lo, float hi, float fallback) const {
+    return Has(key) ? FloatIn(key, lo, hi) : fallback;
+}
+
+float JsonReader::Positive(const char* key) const {
+    const float v = Float(key);
+    if (!(v > 0.0f)) Fail(std::string("'") + key + "' is " + Number(v) + ", must be above 0");
+    return v;
+}
+float JsonReader::Positive(const char* key, float fallback) const { return Has(key) ? Positive(key) : fallback; }
 
 bool JsonReader::Bool(const char* key, bool fallback) const {
     if (!Has(key)) return fallback;
