@@ -11,14 +11,13 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/World.h"
 #include "engine/Time/Time.h"
+#include "support/TestClips.h"
 
 using namespace Engine;
 
 namespace {
 
-std::shared_ptr<const AudioClip> Clip(const char* name, float seconds) {
-    return std::make_shared<const AudioClip>(name, std::vector<float>(std::size_t(seconds * 1000), 0.1f), 1000);
-}
+using testing_support::Clip;
 
 class AudioSourceTest : public ::testing::Test {
 protected:

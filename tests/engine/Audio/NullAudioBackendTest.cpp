@@ -5,14 +5,13 @@
 #include "engine/Audio/Audio.h"
 #include "engine/Audio/NullAudioBackend.h"
 #include "engine/Time/Time.h"
+#include "support/TestClips.h"
 
 using namespace Engine;
 
 namespace {
 
-std::shared_ptr<const AudioClip> Clip(const char* name, float seconds) {
-    return std::make_shared<const AudioClip>(name, std::vector<float>(std::size_t(seconds * 1000), 0.1f), 1000);
-}
+using testing_support::Clip;
 
 class NullAudioBackendTest : public ::testing::Test {
 protected:

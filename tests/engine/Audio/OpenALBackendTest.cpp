@@ -8,6 +8,7 @@
 #include "engine/Audio/NullAudioBackend.h"
 #include "engine/Audio/OpenALBackend.h"
 #include "engine/Core/Debug.h"
+#include "support/TestClips.h"
 
 // These run against OpenAL Soft's silent "null" output (CTest sets ALSOFT_DRIVERS=null). The
 // device mixes in real time, so clips are long enough that none ends during a test.
@@ -16,8 +17,9 @@ using namespace Engine;
 
 namespace {
 
+// At the device's rate, so the backend plays it without resampling.
 std::shared_ptr<const AudioClip> Clip(const char* name, float seconds) {
-    return std::make_shared<const AudioClip>(name, std::vector<float>(std::size_t(seconds * 44100), 0.05f));
+    return testing_support::Clip(name, seconds, AudioClip::kDefaultFrequency, 0.05f);
 }
 
 class OpenALBackendTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "engine/Math/Matrix4x4.h"
 #include "engine/Math/Plane.h"
 #include "engine/Math/Quaternion.h"
+#include "support/Expect.h"
 
 using namespace Engine;
 
@@ -13,11 +14,7 @@ void ExpectSameRotation(const Quaternion& a, const Quaternion& b) {
     EXPECT_NEAR(std::fabs(Quaternion::Dot(a, b)), 1.0f, 1e-5f);
 }
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using testing_support::ExpectNear;
 
 TEST(QuaternionTest, EulerReadsBackAtAwkwardAngles) {
     struct Case {

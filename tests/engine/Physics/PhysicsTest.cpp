@@ -9,16 +9,13 @@
 #include "engine/Core/World.h"
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Physics/Physics.h"
+#include "support/Expect.h"
 
 using namespace Engine;
 
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using testing_support::ExpectNear;
 
 class PhysicsTest : public ::testing::Test {
 protected:

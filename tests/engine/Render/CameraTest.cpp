@@ -10,16 +10,13 @@
 #include "engine/Math/Vector4.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Screen.h"
+#include "support/Expect.h"
 
 using namespace Engine;
 
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using testing_support::ExpectNear;
 
 // The board camera: ten up, ten back, looking 45 degrees down at the origin.
 class CameraTest : public ::testing::Test {

@@ -22,18 +22,14 @@
 #include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
+#include "support/TestFiles.h"
 
 using namespace Engine;
 
 namespace {
 
 // One file per test, so suites run side by side do not overwrite each other's pictures.
-std::string ShotPath() {
-    const char* dir = std::getenv("BRICKWISE_DATA_DIR");
-    std::string path = dir && *dir ? std::string(dir) + "/" : ::testing::TempDir();
-    std::filesystem::create_directories(path);
-    return path + "render_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png";
-}
+std::string ShotPath() { return (testing_files::TestFolder("render") / "render.png").string(); }
 
 float Brightness(const Color& c) { return c.r + c.g + c.b; }
 

@@ -13,6 +13,7 @@
 #include "Scene/ContentError.h"
 #include "Scene/JsonReader.h"
 #include "engine/Core/World.h"
+#include "support/BrokenData.h"
 
 namespace {
 
@@ -41,20 +42,9 @@ class BrokenCards : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenCards, StopWithAMessageNamingFileAndField) {
     Engine::World world;
     const EvolutionLinesSO lines = LoadEvolutionLines("data/evolution_lines.json");
-    nlohmann::json doc = JsonReader::LoadFile("data/cards.json");
-    GetParam().breakIt(doc);
-    const auto dir = std::filesystem::temp_directory_path() / "brickwise-cards-test";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / (std::string(GetParam().name) + ".json")).string();
-    std::ofstream(path) << doc.dump();
-    try {
-        LoadCardsContent(path, lines);
-        FAIL() << "expected a ContentError";
-    } catch (const ContentError& e) {
-        const std::string what = e.what();
-        EXPECT_NE(what.find(path), std::string::npos) << what;
-        EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
-    }
+    testing_files::ExpectBrokenFile(
+        std::string(GetParam().name) + ".json", testing_files::Edited("data/cards.json", GetParam().breakIt),
+        [&lines](const std::string& path) { LoadCardsContent(path, lines); }, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

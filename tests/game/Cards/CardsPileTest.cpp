@@ -9,6 +9,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/World.h"
 #include "support/CardsFixture.h"
+#include "support/Expect.h"
 
 using Engine::GameObject;
 using Engine::Vector3;
@@ -42,11 +43,7 @@ protected:
     Engine::EventToken countToken, noCardsToken;
 };
 
-void ExpectNear(const Vector3& a, const Vector3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
+using testing_support::ExpectNear;
 
 TEST_F(PileTest, RowLayoutJumpsOrMovesCardsIntoTheirHolders) {
     GameObject& a = NewCard();

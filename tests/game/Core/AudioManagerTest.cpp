@@ -9,15 +9,14 @@
 #include "engine/Audio/NullAudioBackend.h"
 #include "engine/Audio/Synth.h"
 #include "engine/Audio/SynthRecipe.h"
+#include "support/TestClips.h"
 
 using namespace core_test;
 using Engine::NullAudioBackend;
 
 namespace {
 
-std::shared_ptr<const Engine::AudioClip> Clip(const char* name, float seconds) {
-    return std::make_shared<const Engine::AudioClip>(name, std::vector<float>(std::size_t(seconds * 1000), 0.1f), 1000);
-}
+using testing_support::Clip;
 
 AudioClipData Row(const char* name, std::shared_ptr<const Engine::AudioClip> clip, bool isMusic = false,
                   float volume = 1.0f, float pitch = 1.0f) {

@@ -11,6 +11,7 @@
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/Image.h"
+#include "support/BrokenData.h"
 #include "support/TestFiles.h"
 #include "tests/game/UI/UiWorld.h"
 
@@ -114,21 +115,11 @@ TEST(OverlayContentTest, BrokenFilesNameTheFileAndTheField) {
         {"toast without size", [](nlohmann::json& d) { d["messages"]["elements"]["toast"].erase("size"); },
          "root.messages.elements.toast", "size"},
     };
-    const std::filesystem::path dir = testing_files::TestFolder("core", "overlays");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        nlohmann::json doc = nlohmann::json::parse(testing_files::ReadText(kOverlayFile));
-        c.breakIt(doc);
-        const std::string path = (dir / "overlays.json").string();
-        testing_files::WriteText(path, doc.dump());
-        try {
-            LoadOverlayContent(path);
-            ADD_FAILURE() << "loaded";
-        } catch (const ContentError& e) {
-            EXPECT_EQ(e.file(), path);
-            EXPECT_EQ(e.entry(), c.entry);
-            EXPECT_NE(std::string(e.what()).find(c.rule), std::string::npos) << e.what();
-        }
+        testing_files::ExpectBrokenFile(
+            "overlays.json", testing_files::Edited(kOverlayFile, c.breakIt),
+            [](const std::string& path) { LoadOverlayContent(path); }, c.rule, c.entry);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Scene/MergeLibraryScene.h"
 #include "engine/UI/Button.h"
 #include "game/UI/UiWorld.h"
+#include "support/BrokenData.h"
 #include "support/TestFiles.h"
 
 using namespace Engine;
@@ -157,23 +158,11 @@ TEST(MergeLibraryContentFile, BadDataNamesFileAndField) {
                           {"\"iconSize\": 160,", "", "iconSize"},
                           {"\"arrowHead\"", "\"arrowTip\"", "arrowTip"},
                           {"\"size\": [240, 210]", "\"size\": \"wide\"", "tabButton"}};
-    const std::string good = testing_files::ReadText("data/merge_library.json");
-    const auto dir = testing_files::TestFolder("merge_library");
     for (const Case& c : cases) {
-        std::string text = good;
-        const auto at = text.find(c.find);
-        ASSERT_NE(at, std::string::npos) << c.find;
-        text.replace(at, std::string(c.find).size(), c.replace);
-        const std::string path = (dir / "merge_library.json").string();
-        testing_files::WriteText(path, text);
-        try {
-            LoadMergeLibraryContent(path);
-            ADD_FAILURE() << "expected a ContentError for " << c.message;
-        } catch (const ContentError& e) {
-            const std::string what = e.what();
-            EXPECT_NE(what.find(path), std::string::npos) << what;
-            EXPECT_NE(what.find(c.message), std::string::npos) << what;
-        }
+        SCOPED_TRACE(c.message);
+        testing_files::ExpectBrokenFile(
+            "merge_library.json", testing_files::Replaced("data/merge_library.json", c.find, c.replace),
+            [](const std::string& path) { LoadMergeLibraryContent(path); }, c.message);
     }
 }
 

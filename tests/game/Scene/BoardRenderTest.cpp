@@ -25,6 +25,7 @@
 #include "engine/Render/Renderer.h"
 #include "engine/Render/Screen.h"
 #include "engine/Render/Window.h"
+#include "support/TestFiles.h"
 
 using namespace Engine;
 
@@ -72,12 +73,12 @@ TEST(BoardRender, EveryMaterialShowsItsColourAndTheHighlightIsWarmer) {
         world.StepFrames(2);
         GridBlock* highlighted = grid(0, 2)->m_Block.Get();  // the darkest wood: its added light is not clipped
         ASSERT_NE(highlighted, nullptr);
+        const auto folder = testing_files::TestFolder("render");
         auto shoot = [&](const char* name) {
             Renderer::Current().Render(world.scene());
             PixelBuffer frame;
             EXPECT_TRUE(Renderer::Current().ReadPixels(frame));
-            const char* dir = std::getenv("BRICKWISE_DATA_DIR");
-            const std::string path = std::string(dir && *dir ? dir : ::testing::TempDir().c_str()) + "/" + name;
+            const std::string path = (folder / name).string();
             EXPECT_TRUE(PngFile::Save(path, frame, error)) << error;
             return frame;
         };

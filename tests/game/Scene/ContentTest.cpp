@@ -13,6 +13,7 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/World.h"
+#include "support/BrokenData.h"
 
 namespace {
 
@@ -79,24 +80,20 @@ class BrokenContent : public ::testing::TestWithParam<BrokenCase> {};
 TEST_P(BrokenContent, StopsWithAMessageNamingFileEntryAndRule) {
     const BrokenCase& c = GetParam();
     Engine::World world;
-    const auto dir = std::filesystem::temp_directory_path() / "brickwise-content-test";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / (std::string(c.name) + ".json")).string();
-    std::filesystem::remove(path);
-    if (!c.json.empty()) std::ofstream(path) << c.json;
-    try {
+    const auto load = [&c](const std::string& path) {
         if (std::string(c.file) == "lines") {
             LoadEvolutionLines(path);
         } else {
             const EvolutionLinesSO lines = LoadEvolutionLines("data/evolution_lines.json");
             LoadLevelContent(path, lines);
         }
-        FAIL() << "expected a ContentError";
-    } catch (const ContentError& e) {
-        const std::string what = e.what();
-        EXPECT_NE(what.find(path), std::string::npos) << what;
-        EXPECT_NE(what.find(c.message), std::string::npos) << what;
+    };
+    if (c.json.empty()) {
+        const std::string path = (testing_files::TestFolder("content") / "absent.json").string();
+        EXPECT_THROW(load(path), ContentError);
+        return;
     }
+    testing_files::ExpectBrokenFile(std::string(c.name) + ".json", c.json, load, c.message);
 }
 
 const char* kPiece =

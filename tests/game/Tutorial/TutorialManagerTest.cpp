@@ -15,6 +15,7 @@
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/Text.h"
 #include "game/UI/UiWorld.h"
+#include "support/BrokenData.h"
 #include "support/TestFiles.h"
 
 using namespace Engine;
@@ -221,17 +222,9 @@ TEST_F(TutorialManagerTest, CircleWithDurationGrowsBackAndHides) {
 }
 
 TEST(TutorialContentTest, ABadFileNamesWhatIsWrong) {
-    const auto dir = testing_files::TestFolder("tutorial");
-    const std::string path = (dir / "tutorial.json").string();
-    std::string text = testing_files::ReadText("data/tutorial.json");
-    text.replace(text.find("\"circleDots\": 16"), 16, "\"circleDots\": 0");
-    testing_files::WriteText(path, text);
-    try {
-        LoadTutorialContent(path);
-        FAIL() << "loaded";
-    } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("circleDots"), std::string::npos) << e.what();
-    }
+    testing_files::ExpectBrokenFile(
+        "tutorial.json", testing_files::Replaced("data/tutorial.json", "\"circleDots\": 16", "\"circleDots\": 0"),
+        [](const std::string& path) { LoadTutorialContent(path); }, "circleDots");
 }
 
 }  // namespace

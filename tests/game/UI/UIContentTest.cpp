@@ -8,27 +8,11 @@
 
 #include "Scene/ContentError.h"
 #include "Scene/UIScene.h"
+#include "support/BrokenData.h"
 
 namespace {
 
 const std::string kUiFile = std::string(BRICKWISE_SOURCE_DIR) + "/data/ui.json";
-
-nlohmann::json Shipped() {
-    std::ifstream in(kUiFile);
-    return nlohmann::json::parse(in);
-}
-
-std::string WriteTemp(const nlohmann::json& doc) {
-    const char* base = std::getenv("BRICKWISE_DATA_DIR");
-    const std::filesystem::path dir =
-        (base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path() / "brickwise-tests") /
-        "ui";
-    std::filesystem::create_directories(dir);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path file = dir / (std::string(info->name()) + ".json");
-    std::ofstream(file) << doc.dump(2);
-    return file.string();
-}
 
 TEST(UIContentTest, TheShippedFileLoads) {
     const UIContent c = LoadUIContent(kUiFile);
@@ -80,17 +64,9 @@ TEST(UIContentTest, BrokenFilesNameTheFieldAtFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        nlohmann::json doc = Shipped();
-        c.breakIt(doc);
-        const std::string path = WriteTemp(doc);
-        try {
-            LoadUIContent(path);
-            ADD_FAILURE() << "accepted";
-        } catch (const ContentError& e) {
-            EXPECT_EQ(e.file(), path);
-            EXPECT_EQ(e.entry(), c.entry);
-            EXPECT_NE(std::string(e.what()).find(c.rule), std::string::npos) << e.what();
-        }
+        testing_files::ExpectBrokenFile(
+            "ui.json", testing_files::Edited(kUiFile, c.breakIt), [](const std::string& path) { LoadUIContent(path); },
+            c.rule, c.entry);
     }
     EXPECT_THROW(LoadUIContent(kUiFile + ".missing"), ContentError);
 }

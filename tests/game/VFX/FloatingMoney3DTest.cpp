@@ -16,7 +16,9 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/ParticleSystem.h"
+#include "engine/Tween/Tweens.h"
 #include "game/UI/UiWorld.h"
+#include "support/BrokenData.h"
 #include "support/TestFiles.h"
 
 using namespace Engine;
@@ -226,11 +228,27 @@ TEST_F(FloatingMoney3DTest, StoppingTheSprayerLetsTheWaitingPiecesGoWithTheirTai
     for (const auto& o : scene().objects()) EXPECT_NE(o->name(), "Coin3D");
 }
 
-TEST_F(FloatingMoney3DTest, ASceneClosedMidSprayClosesCleanly) {
-    FloatingMoney3D& money = Build();
-    money.CreateFloatingMaterialsCallBurst({0, 1, 0}, BlockType::Wood, 1, 0.0f);
-    money.Create3DFloatingMoneyCall(2, {0, 1, 0}, 0.0f);
-    world.Step(0.5f);
+TEST_F(FloatingMoney3DTest, ASceneClosedMidSprayLeavesNothingBehind) {
+    const int tweensBefore = Tweens::ActiveCount();
+    {
+        World closing;  // its own scene, closed while pieces and coins are in the air
+        GameObject& cam = closing.scene().CreateGameObject("Camera");
+        cam.AddComponent<Camera>();
+        cam.transform().SetPosition({0, 10, -6});
+        cam.transform().SetEulerAngles({55, 0, 0});
+        const EffectsSceneObjects spray = BuildEffects(closing.scene(), content, lines, {}, nullptr);
+        spray.floatingMoney->CreateFloatingMaterialsCallBurst({0, 1, 0}, BlockType::Wood, 1, 0.0f);
+        spray.floatingMoney->Create3DFloatingMoneyCall(2, {0, 1, 0}, 0.0f);
+        closing.Step(0.2f);
+        ASSERT_FALSE(closing.scene().FindAll<FloatingMaterial>().empty()) << "pieces in flight";
+        ASSERT_GT(Tweens::ActiveCount(), tweensBefore);
+    }
+    EXPECT_EQ(FloatingMoney3D::Instance(), nullptr);
+    EXPECT_EQ(PoolScript::Instance(), nullptr);
+    // The flights of the closed scene end at the next pass instead of moving freed objects.
+    world.StepFrames(1);
+    EXPECT_EQ(Tweens::ActiveCount(), tweensBefore);
+    EXPECT_TRUE(Pieces().empty());
 }
 
 TEST_F(FloatingMoney3DTest, CoinsSpringOutRiseAndDissolve) {
@@ -246,30 +264,19 @@ TEST_F(FloatingMoney3DTest, CoinsSpringOutRiseAndDissolve) {
 }
 
 TEST(EffectsContentTest, BadDataNamesTheFileAndTheField) {
-    const std::string good = testing_files::ReadText("data/effects.json");
     struct Case {
         const char* from;
         const char* to;
         const char* expected;
     };
-    const auto dir = testing_files::TestFolder("effects");
     for (const Case& c : {Case{"\"Z\": 6.0", "\"Z\": 0", "'Z'"}, Case{"\"Count\": 8", "\"Count\": -1", "'Count'"},
                           Case{"\"m_BlockType\": \"Stone\"", "\"m_BlockType\": \"Wood\"", "listed twice"},
                           Case{"\"m_BlockType\": \"Stone\"", "\"m_BlockType\": \"Sand\"", "unknown material 'Sand'"},
                           Case{"\"m_StartLifetime\": 0.18", "\"m_StartLifetime\": 0", "m_TailParameterByLevel[0]"}}) {
-        std::string text = good;
-        const auto at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        text.replace(at, std::string(c.from).size(), c.to);
-        const auto path = (dir / "effects.json").string();
-        testing_files::WriteText(path, text);
-        try {
-            LoadEffectsContent(path);
-            ADD_FAILURE() << "expected a ContentError for " << c.to;
-        } catch (const ContentError& e) {
-            EXPECT_EQ(e.file(), path);
-            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
-        }
+        SCOPED_TRACE(c.to);
+        testing_files::ExpectBrokenFile(
+            "effects.json", testing_files::Replaced("data/effects.json", c.from, c.to),
+            [](const std::string& path) { LoadEffectsContent(path); }, c.expected);
     }
 }
 
