@@ -62,7 +62,7 @@ void LocalAdScreen::Update() {
         go->SetActive(showing.has_value());
         if (showing)
             if (Engine::Text* detail = m_FullscreenDetail.Get())
-                detail->text = std::string(FormatName(showing->format)) + " \u00b7 " + showing->networkName;
+                detail->text = std::string(FormatName(showing->format)) + "\n" + showing->networkName;
     }
     SetPaused(showing.has_value());
 }

@@ -172,7 +172,7 @@ GameObject& BuildDebugPanel(Engine::Scene& scene, Builder& b, Transform& canvasR
     const std::string text = toggleLook.text;
     auto show = [imageRef, labelRef, on, off, text](bool isOn) {
         if (Engine::Image* i = imageRef.Get()) i->color = isOn ? on : off;
-        if (Engine::Text* t = labelRef.Get()) t->text = text + (isOn ? ": on" : ": off");
+        if (Engine::Text* t = labelRef.Get()) t->text = text + (isOn ? " on" : " off");
     };
     show(doubleBlocksOn);
     const Engine::Ref<Core::BrickwiseDebugger> debuggerRef(debugger);
@@ -299,8 +299,9 @@ ServicesSceneObjects BuildServices(Engine::Scene& scene, Transform& canvasRoot, 
         scene.CreateGameObject("BrickwiseDebugger", &services.transform()).AddComponent<Core::BrickwiseDebugger>();
     scene.EndBuild(services);
 
-    BuildAdBreak(scene, b, canvasRoot, ads);
+    // The ad break dims everything on the screen canvas, the debug panel too.
     out.debugPanel = &BuildDebugPanel(scene, b, canvasRoot, content, debugger, ads, sdk, doubleBlocksOn);
+    BuildAdBreak(scene, b, canvasRoot, ads);
     out.adScreen = &BuildAdScreen(scene, b, content, host);
 
     out.host = &host;
