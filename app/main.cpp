@@ -46,6 +46,8 @@ struct Options {
     bool autoplay = false;
     long long levels = -1;  // -1: no limit
     bool debug = false;
+    int width = 0;  // 0: the window's default size
+    int height = 0;
 };
 
 void PrintUsage(std::FILE* out) {
@@ -61,6 +63,7 @@ void PrintUsage(std::FILE* out) {
                  "  --autoplay            let the built-in bot play\n"
                  "  --levels N            stop once N levels have been won (N >= 1)\n"
                  "  --debug               show the developer panel (level skips, two-block cards, test ads)\n"
+                 "  --size WxH            window (or screenshot) size in pixels, for example 1080x2400\n"
                  "  --help                show this help and exit\n"
                  "  --version             print the version and exit\n");
 }
@@ -81,6 +84,18 @@ bool ParseSeconds(const std::string& s, double& out) {
     const double v = std::strtod(s.c_str(), &end);
     if (end != s.c_str() + s.size() || !std::isfinite(v) || v < 0.0 || v > kMaxScreenshotTime) return false;
     out = v;
+    return true;
+}
+
+// "540x1200": both sides whole numbers in a range any display and GL driver can hold.
+bool ParseSize(const std::string& s, int& width, int& height) {
+    const std::size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    unsigned long long w = 0, h = 0;
+    if (!ParseWhole(s.substr(0, x), 8192, w) || !ParseWhole(s.substr(x + 1), 8192, h)) return false;
+    if (w < 200 || h < 200) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     return true;
 }
 
@@ -120,6 +135,9 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
             if (!value(v) || !ParseWhole(v, 1000000ull, n) || n == 0)
                 return Fail("--levels needs a whole number, at least 1");
             o.levels = static_cast<long long>(n);
+        } else if (a == "--size") {
+            if (!value(v) || !ParseSize(v, o.width, o.height))
+                return Fail("--size needs WIDTHxHEIGHT, each 200..8192, for example 540x1200");
         } else if (a == "--seed") {
             unsigned long long n = 0;
             if (!value(v) || !ParseWhole(v, 0xFFFFFFFFull, n)) return Fail("--seed needs a whole number 0..4294967295");
@@ -217,10 +235,14 @@ struct Display {
     std::unique_ptr<Engine::Window> window;
     Engine::GLRenderer* renderer = nullptr;  // owned by Renderer::Current()
 
-    bool Open(bool visible) {
+    bool Open(const Options& o, bool visible) {
         std::string error;
         Engine::WindowSettings settings;
         settings.visible = visible;
+        if (o.width > 0) {
+            settings.width = o.width;
+            settings.height = o.height;
+        }
         window = Engine::Window::Open(settings, error);
         if (!window) {
             std::fprintf(stderr, "brickwise: cannot open a window: %s\n", error.c_str());
@@ -243,7 +265,7 @@ struct Display {
 
 int RunScreenshot(const Options& o) {
     Display display;
-    if (!display.Open(/*visible=*/false)) return 1;
+    if (!display.Open(o, /*visible=*/false)) return 1;
     Engine::Audio::Init(/*preferNull=*/true);
     const double at = std::max(o.at, 0.0);
     const long long frames = std::max(1LL, std::llround(at / Engine::Time::kFixedFrame));
@@ -332,7 +354,7 @@ bool WindowFrame(Session& s, Display& d, float dt) {
 
 int RunWindow(const Options& o) {
     Display display;
-    if (!display.Open(/*visible=*/true)) return 1;
+    if (!display.Open(o, /*visible=*/true)) return 1;
     std::printf("brickwise: %s, video driver %s\n", display.window->glDescription().c_str(),
                 display.window->videoDriver().c_str());
     Engine::Audio::Init();

@@ -90,7 +90,13 @@ Matrix4x4 Camera::viewMatrix() const {
     return Matrix4x4::TRS(Vector3::zero(), inv, Vector3::one()) * Matrix4x4::Translate(-transform().position());
 }
 
-Matrix4x4 Camera::projectionMatrix() const { return Matrix4x4::Perspective(m_FieldOfView, aspect(), m_Near, m_Far); }
+Matrix4x4 Camera::projectionMatrix() const {
+    Matrix4x4 p = Matrix4x4::Perspective(m_FieldOfView, aspect(), m_Near, m_Far);
+    // Clip w is the view depth, so a shift added per unit of depth moves every point alike.
+    p.At(0, 2) = m_LensShift.x;
+    p.At(1, 2) = m_LensShift.y;
+    return p;
+}
 
 Vector3 Camera::WorldToCameraPoint(const Vector3& world) const {
     return Quaternion::Inverse(transform().rotation()) * (world - transform().position());
@@ -100,14 +106,15 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     const Vector3 c = WorldToCameraPoint(world);
     const float f = 1.0f / std::tan(m_FieldOfView * Mathf::Deg2Rad * 0.5f);
     const float z = SafeDepth(c.z);
-    const float ndcX = c.x * f / aspect() / z;
-    const float ndcY = c.y * f / z;
+    const float ndcX = c.x * f / aspect() / z + m_LensShift.x;
+    const float ndcY = c.y * f / z + m_LensShift.y;
     return {ndcX * 0.5f + 0.5f, ndcY * 0.5f + 0.5f, c.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
     const float f = 1.0f / std::tan(m_FieldOfView * Mathf::Deg2Rad * 0.5f);
-    const Vector3 c{(2.0f * v.x - 1.0f) * v.z * aspect() / f, (2.0f * v.y - 1.0f) * v.z / f, v.z};
+    const Vector3 c{(2.0f * v.x - 1.0f - m_LensShift.x) * v.z * aspect() / f,
+                    (2.0f * v.y - 1.0f - m_LensShift.y) * v.z / f, v.z};
     return transform().position() + transform().rotation() * c;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Math/Matrix4x4.h"
 #include "engine/Math/Ray.h"
 #include "engine/Math/Rect.h"
+#include "engine/Math/Vector2.h"
 #include "engine/Math/Vector3.h"
 
 namespace Engine {
@@ -58,6 +59,10 @@ public:
     float pixelHeight() const { return pixelRect().height; }
     // Width over height of the pixel rect.
     float aspect() const;
+    // Off-centre projection: moves the picture by this much of the half-width (x) and half-height
+    // (y) of the view without turning the camera, like a shift lens. Zero by default.
+    const Vector2& lensShift() const { return m_LensShift; }
+    void SetLensShift(const Vector2& shift) { m_LensShift = shift; }
 
     // World to camera space (the inverse of the camera's unscaled world placement).
     Matrix4x4 viewMatrix() const;
@@ -89,6 +94,7 @@ private:
     int m_TargetWidth = 0;
     int m_TargetHeight = 0;
     Rect m_Rect{0, 0, 1, 1};
+    Vector2 m_LensShift{0, 0};
     bool m_IsMain = true;
 };
 

@@ -7,6 +7,7 @@
 #include "Core/SaveLoadManager.h"
 #include "Core/SoundTable.h"
 #include "Core/UIManager.h"
+#include "Game/Board/BoardViewFit.h"
 #include "Game/Cards/CardGridInputManager.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Game/Panels/MergeLibraryPanel.h"
@@ -22,6 +23,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Light.h"
+#include "engine/UI/Canvas.h"
 
 std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool renderSounds) {
     auto c = std::make_unique<GameContent>();
@@ -60,6 +62,33 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool 
     return c;
 }
 
+namespace {
+
+// The board view fills what the interface leaves of the screen, in any window shape.
+void FitBoardView(Engine::GameObject& cameraGo, const GameContent& content, const UISceneObjects& ui) {
+    BoardViewFit& fit = cameraGo.AddComponent<BoardViewFit>();
+    fit.m_Camera = cameraGo.GetComponent<Engine::Camera>();
+    if (ui.canvas) fit.m_Canvas = ui.canvas->GetComponent<Engine::Canvas>();
+    fit.m_ViewPosition = content.level.cameraPosition;
+    fit.m_ViewRotation = Engine::Quaternion::Euler(content.level.cameraRotation);
+    const float right = static_cast<float>(content.level.size.x) - 0.5f;
+    const float far = static_cast<float>(content.level.size.y) - 0.5f;
+    // The board with the blocks standing on its far row, and the character over its corner.
+    for (float x : {-0.5f, right}) {
+        fit.m_Points.push_back({x, 0.0f, -0.5f});
+        fit.m_Points.push_back({x, 0.8f, far});
+    }
+    fit.m_Points.push_back(content.ui.character.position + Engine::Vector3(0.0f, 1.4f, 0.0f));
+    // The hand: a pair reaches a block and a rim beyond its slot, lying or standing up.
+    const Engine::Vector3 hand = content.level.handPosition;
+    const float reach = 1.05f;
+    const float first = hand.x + content.cards.startX, last = first + 2.0f * content.cards.width;
+    for (float x : {first - reach, last + reach})
+        for (float z : {-reach, reach}) fit.m_Points.push_back({x, hand.y + content.cards.height, hand.z + z});
+}
+
+}  // namespace
+
 GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     GameSceneObjects out;
 
@@ -80,17 +109,19 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     audioGo.AddComponent<Quillmoor::Core::AudioManager>().m_AudioClips = content.sounds;
 
     out.ui = BuildUIScene(scene, content.ui);
+    FitBoardView(cameraGo, content, out.ui);
     // Merges spray material pieces to the bar (and coins) from a pool.
     BuildEffects(scene, content.effects, content.lines, out.ui);
+    // The pointing hand draws over the board and the panels of play, under every window.
+    Engine::Ref<TutorialManager> tutorialRef;
+    if (out.ui.canvas) tutorialRef = &BuildTutorialPointer(scene, out.ui.canvas->transform(), content.tutorial);
     // The merge library hangs on the screen canvas and is reached through the UI hub; its open
     // button shows while the board is in play.
     if (out.ui.canvas && out.ui.uiManager)
         out.ui.uiManager->m_MergeLibraryPanel =
             &BuildMergeLibrary(scene, out.ui.canvas->transform(), content.lines, content.library);
-
-    // The pointing hand draws over every panel, so it is built last on the canvas.
-    Engine::Ref<TutorialManager> tutorialRef;
-    if (out.ui.canvas) tutorialRef = &BuildTutorialPointer(scene, out.ui.canvas->transform(), content.tutorial);
+    // The popup windows and their backdrops cover everything built before them.
+    RaisePopups(out.ui);
     // The loading screen draws over every canvas; toasts over every panel of the screen canvas.
     if (out.ui.canvas) out.overlays = BuildOverlays(scene, out.ui.canvas->transform(), content.overlays);
     // Ads, analytics, the review prompt and the debug panel; the ad-break notice draws over the

@@ -817,6 +817,17 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     return out;
 }
 
+void RaisePopups(const UISceneObjects& ui) {
+    if (UI::SettingsPanel* settings = ui.settingsPanel.Get()) settings->transform().SetAsLastSibling();
+    for (UI::UIPanel* panel :
+         std::initializer_list<UI::UIPanel*>{ui.winPanel.Get(), ui.failPanel.Get(), ui.newMaterialPanel.Get()}) {
+        if (!panel) continue;
+        if (TransparentBackgroundController* backdrop = panel->m_TransparentBackgroundController.Get())
+            backdrop->transform().SetAsLastSibling();
+        panel->transform().SetAsLastSibling();
+    }
+}
+
 UIContent::Element ReadUIElement(const JsonReader& r) {
     UIContent::Element e;
     e.anchor = r.Has("anchor") ? r.Vec2("anchor") : Vector2{0.5f, 0.5f};

@@ -140,6 +140,11 @@ struct UISceneObjects {
 // built inactive.
 UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content);
 
+// Moves the settings panel and the win, fail and new-material popups (each with its backdrop) to
+// the end of the screen canvas, so that parts hung on the canvas after BuildUIScene (the merge
+// library's button, the pointing hand) stay under their dimming.
+void RaisePopups(const UISceneObjects& ui);
+
 // The confetti alone: emitters of the content's colours under one ConfettiController, at the
 // content's place (or under `parent`, placed locally). Woken at once.
 ConfettiController& BuildConfetti(Engine::Scene& scene, const UIContent& content, Engine::Transform* parent = nullptr);

@@ -14,6 +14,9 @@ void ComboPanel::EmitComboUI(const Engine::Vector3& position, int combo, int rew
     const int index = std::min(multi, count) - 1;
     const std::string cheer = index >= 0 && index < count ? m_CheerTexts[static_cast<std::size_t>(index)] : "";
     if (m_ComboUITemplate) {
+        // In a chain the popups would pile up on one spot into an unreadable tangle: each new
+        // one takes over from those still showing.
+        for (ComboUI* earlier : gameObject().GetComponentsInChildren<ComboUI>(false)) earlier->Retire();
         Engine::GameObject& item = Engine::Instantiate(m_ComboUITemplate, &transform());
         if (ComboUI* popup = item.GetComponent<ComboUI>())
             popup->Initialize(position + Engine::Vector3{0.0f, 0.0f, 2.0f}, combo, reward, cheer);

@@ -57,6 +57,14 @@ Engine::Coroutine ComboUI::PopupSequence(bool comboShown, bool hasCheer, float s
     gameObject().scene().Destroy(&gameObject());
 }
 
+void ComboUI::Retire() {
+    StopAllCoroutines();
+    if (Engine::ParticleSystem* p = m_ComboParticles.Get()) p->Stop();
+    if (Engine::ParticleSystem* p = m_CheerParticles.Get()) p->Stop();
+    gameObject().SetActive(false);
+    gameObject().scene().Destroy(&gameObject());
+}
+
 Engine::Coroutine ComboUI::ElementAnimation(Engine::Ref<Engine::RectTransform> tr, float speed, bool* done) {
     float t = 0.0f;
     while (t < 1.0f) {

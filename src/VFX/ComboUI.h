@@ -34,6 +34,9 @@ public:
     // camera), writes the texts and starts the pops. A combo of 0 or less skips the combo
     // display; an empty cheer is no cheer.
     void Initialize(const Engine::Vector3& position, int combo, int reward, const std::string& cheer);
+    // Ends the popup at once (a newer one takes its place): its sequences stop, it deactivates
+    // and goes, as at the end of its own sequence.
+    void Retire();
 
 private:
     Engine::Coroutine PopupSequence(bool comboShown, bool hasCheer, float speed);

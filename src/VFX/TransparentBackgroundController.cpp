@@ -23,8 +23,19 @@ void TransparentBackgroundController::SetTransparentBackground(bool _IsActive, f
                                                                bool /*_BlockRaycast*/) {
     const float target = _IsActive ? m_BackgroundColor.a : 0.0f;
     if (m_FadeSequence) StopCoroutine(m_FadeSequence);
-    m_FadeSequence = StartCoroutine(FadeSequence(target, _Duration));
+    m_FadeSequence = {};
     if (!_IsActive) SetInteractibility(false);
+    // A backdrop under a hidden panel cannot run a fade (and nobody would see one): hiding it
+    // takes effect at once, and there is nothing to show under a hidden panel.
+    if (!gameObject().activeInHierarchy()) {
+        if (!_IsActive)
+            if (Engine::Image* image = m_Background.Get()) {
+                image->SetAlpha(0.0f);
+                image->gameObject().SetActive(false);
+            }
+        return;
+    }
+    m_FadeSequence = StartCoroutine(FadeSequence(target, _Duration));
 }
 
 Engine::Coroutine TransparentBackgroundController::FadeSequence(float _TargetAlpha, float _Duration) {

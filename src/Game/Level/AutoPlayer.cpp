@@ -96,7 +96,13 @@ bool AutoPlayer::PressRestartIfFailed() {
     Quillmoor::UI::FailPanel* fail = ui ? ui->m_FailPanel.Get() : nullptr;
     // The fail panel is up (the game state reads Paused then: hiding the settings gear pauses):
     // tap its restart button as a player would.
-    if (!fail || !fail->gameObject().activeInHierarchy()) return false;
+    if (!fail || !fail->gameObject().activeInHierarchy()) {
+        m_FailShownFrames = 0;
+        return false;
+    }
+    // A player reads the panel before pressing: it stays up for a moment in --autoplay too.
+    if (++m_FailShownFrames < m_FailReadFrames) return true;
+    m_FailShownFrames = 0;
     const Quillmoor::UI::UIButton* restart = fail->m_RestartButton.Get();
     const auto* rect = restart ? restart->gameObject().GetComponent<Engine::RectTransform>() : nullptr;
     if (rect && restart->gameObject().activeInHierarchy()) {
@@ -143,7 +149,7 @@ void AutoPlayer::Step() {
     switch (m_Phase) {
         case Phase::Waiting: {
             if (PressRestartIfFailed() || PressPlayInTown()) {
-                m_Wait = 60;
+                m_Wait = m_FailShownFrames > 0 ? 0 : 60;
                 return;
             }
             if (game->gameState() != Quillmoor::Core::GameManager::GameState::Started) return;

@@ -21,6 +21,7 @@ public:
     Engine::Ref<BrickwiseGameManager> m_Game;
     int m_FramesBetweenMoves = 20;  // thinking time after a drop
     int m_DragFrames = 8;           // frames the finger takes from the card to the grid
+    int m_FailReadFrames = 75;      // frames the fail panel stays up before restart is pressed
     int moves = 0;                  // drops made so far
 
     // With m_DrivenFromOutside the owner calls Step() itself between frames (the frame benchmark
@@ -47,6 +48,7 @@ private:
 
     Phase m_Phase = Phase::Waiting;
     int m_Wait = 30;
+    int m_FailShownFrames = 0;
     int m_Step = 0;
     Engine::Ref<Card> m_Card;
     Engine::Vector3 m_Target;

@@ -1,5 +1,6 @@
-// The game's screen at a phone's two common sizes: the top bar, the board and the hand each in
-// their band, inside the screen and clear of each other.
+// The game's screen at phone sizes and in a landscape window: the top bar, the speech bubble, the
+// board and the hand each in their band, inside the screen and clear of each other, with room for
+// a two-block card lying or standing in any slot of the hand.
 #include <gtest/gtest.h>
 
 #include "Core/UIManager.h"
@@ -8,6 +9,7 @@
 #include "Game/Cards/CardsManager.h"
 #include "Game/Cards/CardsPile.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "Game/Tutorial/CharacterCanvas.h"
 #include "UI/LevelPanel.h"
 #include "UI/ProgressionBarController.h"
 #include "UI/SoftCurrencyPanel.h"
@@ -62,20 +64,37 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
                 boardBottom = std::min(boardBottom, s.y);
             }
         EXPECT_LT(boardTop, bar.yMin());  // the board starts below the material bar
+        // The bubble the character speaks in stays above the board's top row.
+        const CharacterCanvas* bubbles = g.objects.ui.characterCanvas.Get();
+        ASSERT_NE(bubbles, nullptr);
+        const Engine::Rect bubble = RectOf(bubbles->m_LevelStartDialog.Get());
+        EXPECT_GT(bubble.yMin(), boardTop) << "bubble bottom " << bubble.yMin() << ", board top " << boardTop;
+        EXPECT_GE(bubble.xMin(), 0.0f);
+        EXPECT_LE(bubble.xMax(), W);
 
         ASSERT_EQ(g.HandCount(), 3);
-        for (Engine::GameObject* card : CardsManager::Instance()->m_Cards->Cards()) {
-            const Engine::Vector3 s = cam.WorldToScreenPoint(card->transform().position());
-            EXPECT_GT(s.x, 0.0f);
-            EXPECT_LT(s.x, W);
-            EXPECT_LT(s.y, boardBottom);  // the hand lies below the board
-            EXPECT_GT(s.y, H * 0.05f);
+        // Every slot has room for a pair of blocks either way round: a block and the card's rim
+        // beyond the slot's centre on each side.
+        const float reach = 1.05f;
+        for (const auto& holder : CardsManager::Instance()->m_Cards->cardsHolders) {
+            ASSERT_TRUE(holder);
+            const Engine::Vector3 c = holder->transform().position();
+            for (float dx : {-reach, reach})
+                for (float dz : {-reach, reach}) {
+                    const Engine::Vector3 s = cam.WorldToScreenPoint(c + Engine::Vector3(dx, 0, dz));
+                    EXPECT_GT(s.x, 0.0f) << "slot at x " << c.x;
+                    EXPECT_LT(s.x, W) << "slot at x " << c.x;
+                    EXPECT_LT(s.y, boardBottom - H * 0.01f) << "slot at x " << c.x;  // clear of the board
+                    EXPECT_GT(s.y, H * 0.05f);
+                }
         }
     }
     Engine::Screen::Reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneSizes, Layout, ::testing::Values(std::make_pair(540, 1200), std::make_pair(1080, 2400)),
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, Layout,
+                         ::testing::Values(std::make_pair(540, 1200), std::make_pair(1080, 2400),
+                                           std::make_pair(720, 1280), std::make_pair(1280, 720)),
                          [](const auto& i) {
                              return std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
                          });

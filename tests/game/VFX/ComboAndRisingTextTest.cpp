@@ -110,6 +110,42 @@ TEST_F(MergeFeedbackTest, APopupSitsOverItsPointAndPopsItsPartsInTurn) {
     EXPECT_GT(popup.m_RewardTransform->transform().localScale().x, 0.0f);
 }
 
+TEST_F(MergeFeedbackTest, InAChainANewPopupTakesOverFromOneStillShowing) {
+    combos->EmitComboUI(ahead, 2, 20, 2);
+    world.Step(0.4f);
+    combos->EmitComboUI(ahead, 3, 30, 3);
+    world.StepFrames(1);
+    ASSERT_EQ(Items(*combos), 1);
+    EXPECT_EQ(Item<ComboUI>(*combos)->m_ComboText->text, "3");
+}
+
+TEST_F(MergeFeedbackTest, ThePartsOfAPopupNeverRunIntoEachOther) {
+    // The widest texts a long chain gives, every part at full size: the label, the count, the
+    // reward and the cheer word, each as wide as its text, must not overlap.
+    combos->m_CheerTexts = {"Incredible!"};
+    combos->EmitComboUI(ahead, 88, 8888, 1);
+    ComboUI& popup = *Item<ComboUI>(*combos);
+    std::vector<std::pair<std::string, Rect>> parts;
+    for (RectTransform* r : {popup.m_ComboTransform.Get(), popup.m_ComboAmountTransform.Get(),
+                             popup.m_RewardTransform.Get(), popup.m_CheerTransform.Get()}) {
+        r->transform().SetLocalScale(1.0f);
+        const Text& text = *r->gameObject().GetComponent<Text>();
+        const Rect box = r->GetScreenRect();
+        // The text's own extent, centred in its box (it may overflow the box sideways).
+        const float scale = box.height / r->sizeDelta().y;
+        const float w = text.preferredWidth() * scale, h = text.preferredHeight() * scale;
+        const Vector2 c = box.center();
+        parts.emplace_back(text.text, Rect{c.x - w * 0.5f, c.y - h * 0.5f, w, h});
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            const Rect &a = parts[i].second, &b = parts[j].second;
+            const bool apart =
+                a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() || b.yMax() <= a.yMin();
+            EXPECT_TRUE(apart) << parts[i].first << " runs into " << parts[j].first;
+        }
+}
+
 TEST_F(MergeFeedbackTest, ComboZeroStartsWithTheRewardAndNeverGrowsTheComboParts) {
     combos->EmitComboUI(ahead, 0, 10, 0);
     ComboUI& popup = *Item<ComboUI>(*combos);
@@ -140,10 +176,11 @@ TEST_F(MergeFeedbackTest, RisingTextWaitsRisesAndLeaves) {
     world.Step(0.45f);
     EXPECT_FALSE(text.m_Text->enabled()) << "hidden during its delay";
     EXPECT_EQ(text.transform().position().y, startY);
-    // Halfway through its 1.5 s rise of 1.5 x 0.15 of the screen height.
+    // Halfway through its 1.5 s rise of 1.5 x the authored fraction of the screen height.
     world.Step(0.05f + 0.75f);
     EXPECT_TRUE(text.m_Text->enabled());
-    EXPECT_NEAR(text.transform().position().y, startY + 0.5f * 1.5f * 0.15f * 2400.0f, 6.0f);
+    const float rise = content.risingText.riseUpPosition;
+    EXPECT_NEAR(text.transform().position().y, startY + 0.5f * 1.5f * rise * 2400.0f, 6.0f);
     world.Step(0.8f);
     EXPECT_EQ(Items(*texts), 0) << "gone after its life";
 }
