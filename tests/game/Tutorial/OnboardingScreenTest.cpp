@@ -110,14 +110,14 @@ TEST(OnboardingScreen, AFailHidesTheSettingsWithoutWarnings) {
                      ",\"gridIndex\":{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}}";
         }
     board += "]";
-    GameFixture g("{\"progressionLevel\":0,\"tutorialStep\":9,\"gridData\":" + board + "}");
-    g.world().Step(1.0f);
+    GameFixture g("{\"progressionLevel\":2,\"tutorialStep\":9,\"gridData\":" + board + "}");
+    g.world().StepFrames(2);
+    g.game().m_UIManager->OnStart();  // Play in the town view
+    g.world().Step(2.5f);
     testing_files::LogCapture log;
-    g.StartBot();
-    for (int i = 0; i < 75 * 20 && !g.objects.ui.failPanel->gameObject().activeInHierarchy(); ++i)
-        g.world().StepFrames(1);
+    g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
+    g.world().Step(4.0f);
     ASSERT_TRUE(g.objects.ui.failPanel->gameObject().activeInHierarchy());
-    g.world().Step(0.5f);
     EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
 }
 
