@@ -7,10 +7,16 @@
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Scene/GameScene.h"
+#include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/ContentFolder.h"
 #include "engine/Platform/LocalServices.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
 
 namespace {
 // Authored content lives as long as the program: the scene's templates point into it.
@@ -34,12 +40,56 @@ public:
 };
 }  // namespace
 
+namespace {
+
+// A dimmed screen with one line of text over every canvas.
+void BuildPauseOverlay(Engine::Scene& scene) {
+    Engine::GameObject& root = scene.CreateGameObject("PauseOverlay");
+    root.AddComponent<Engine::RectTransform>();
+    auto& canvas = root.AddComponent<Engine::Canvas>();
+    canvas.renderMode = Engine::Canvas::RenderMode::ScreenSpaceOverlay;
+    canvas.sortingOrder = 1000;
+    auto stretch = [&](const char* name) -> Engine::GameObject& {
+        Engine::GameObject& go = scene.CreateGameObject(name, &root.transform());
+        auto& rt = go.AddComponent<Engine::RectTransform>();
+        rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        rt.SetSizeDelta({0.0f, 0.0f});
+        return go;
+    };
+    stretch("Dim").AddComponent<Engine::Image>().color = Engine::Color(0.02f, 0.03f, 0.08f, 0.7f);
+    auto line = [&](const char* name, const char* text, int size, float y) {
+        Engine::GameObject& go = scene.CreateGameObject(name, &root.transform());
+        auto& rt = go.AddComponent<Engine::RectTransform>();
+        rt.SetSizeDelta({1000.0f, 200.0f});
+        rt.SetAnchoredPosition({0.0f, y});
+        auto& t = go.AddComponent<Engine::Text>();
+        t.text = text;
+        t.fontSize = size;
+        t.bold = true;
+        t.alignment = Engine::Text::Anchor::MiddleCenter;
+        t.color = Engine::Color::White();
+        t.outlineColor = Engine::Color(0.1f, 0.14f, 0.24f, 1.0f);
+        t.outlineWidth = 4.0f;
+    };
+    line("Title", "Paused", 120, 80.0f);
+    line("Hint", "Press Esc or P to play on", 56, -70.0f);
+    root.SetActive(false);
+}
+
+}  // namespace
+
+Engine::GameObject* PauseOverlay(Engine::Scene& scene) { return scene.FindRoot("PauseOverlay"); }
+
 void BuildStartScene(Engine::Scene& scene, const StartOptions& options) {
-    if (!g_Content) g_Content = GameContent::Load(BRICKWISE_SOURCE_DIR "/data", /*renderSounds*/ !options.headless);
+    if (!g_Content) {
+        Engine::Debug::Log("brickwise: data from " + Engine::ContentFolder() + "/data");
+        g_Content = GameContent::Load(Engine::ContentFolder() + "/data", /*renderSounds*/ !options.headless);
+    }
     GameSceneObjects objects = BuildGameScene(scene, *g_Content);
     if (Quillmoor::Core::ServicesHost* host = objects.services.host.Get(); host && host->services())
         host->services()->log().SetEcho(options.echoEvents);
     if (options.debug) EnableDebugPanel(objects.services);
+    BuildPauseOverlay(scene);
     if (options.autoplay) {
         AutoPlayer& bot = scene.CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
         bot.m_Game = objects.game;

@@ -1,8 +1,9 @@
 #pragma once
 
 namespace Engine {
+class GameObject;
 class Scene;
-}
+}  // namespace Engine
 
 // How the executable was started, for whatever builds the first scene.
 struct StartOptions {
@@ -17,3 +18,7 @@ struct StartOptions {
 // Fills the scene the executable starts with: the game, assembled from data/. A data file that
 // cannot be used throws ContentError (the caller reports it and stops).
 void BuildStartScene(Engine::Scene& scene, const StartOptions& options);
+
+// The pause screen over the whole game (hidden until the player pauses the window), built into
+// the scene by BuildStartScene.
+Engine::GameObject* PauseOverlay(Engine::Scene& scene);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,8 +15,11 @@
 #include "BrickwiseVersion.h"
 #include "StartScene.h"
 #include "engine/Audio/Audio.h"
+#include "engine/Core/Debug.h"
+#include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/World.h"
+#include "engine/Input/Input.h"
 #include "engine/Platform/Application.h"
 #include "engine/Platform/HapticsControllerBackend.h"
 #include "engine/Platform/HapticsFeedback.h"
@@ -48,7 +52,17 @@ struct Options {
     bool debug = false;
     int width = 0;  // 0: the window's default size
     int height = 0;
+    bool verbose = false;
 };
+
+// Where SDL keeps per-user data on this desktop, named without creating it.
+std::string DefaultDataFolderText() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string base =
+        xdg && *xdg ? xdg : (home && *home ? std::string(home) + "/.local/share" : "~/.local/share");
+    return base + "/Quillmoor/Brickwise";
+}
 
 void PrintUsage(std::FILE* out) {
     std::fprintf(out,
@@ -64,8 +78,18 @@ void PrintUsage(std::FILE* out) {
                  "  --levels N            stop once N levels have been won (N >= 1)\n"
                  "  --debug               show the developer panel (level skips, two-block cards, test ads)\n"
                  "  --size WxH            window (or screenshot) size in pixels, for example 1080x2400\n"
-                 "  --help                show this help and exit\n"
-                 "  --version             print the version and exit\n");
+                 "  --verbose             print the debug log as well (haptics, audio, services)\n"
+                 "  -h, --help            show this help and exit\n"
+                 "  --version             print the version and exit\n"
+                 "\n"
+                 "Controls: the left mouse button is your finger. Drag a card from the hand onto free cells of\n"
+                 "the board; tap a two-block card to turn it. Esc or P pauses and resumes. Closing the window\n"
+                 "saves the game.\n"
+                 "\n"
+                 "The saved record (GameData.json) and the event log live in the data folder: --data-dir DIR,\n"
+                 "else $BRICKWISE_DATA_DIR, else %s.\n"
+                 "Relative paths (--screenshot, --data-dir) are taken from the folder you start the game in.\n",
+                 DefaultDataFolderText().c_str());
 }
 
 // Whole decimal numbers only: "12", not "12x", "-1" or "1e3".
@@ -116,12 +140,14 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
-        if (a == "--help") {
+        if (a == "--help" || a == "-h") {
             PrintUsage(stdout);
             return Parsed::ExitOk;
         } else if (a == "--version") {
             std::printf("Brickwise %s\n", BRICKWISE_VERSION);
             return Parsed::ExitOk;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--events") {
@@ -150,10 +176,16 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
             o.frames = static_cast<long long>(n);
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return Fail("--data-dir needs a folder");
+            std::error_code ec;
+            const std::filesystem::path absolute = std::filesystem::absolute(v, ec);
+            if (!ec) v = absolute.lexically_normal().string();
             if (!Engine::Application::SetPersistentDataPath(v)) return Fail("--data-dir: cannot use '" + v + "'");
         } else if (a == "--screenshot") {
             if (!value(v) || v.empty()) return Fail("--screenshot needs a file name");
-            o.screenshot = v;
+            // From the caller's folder, whatever the game does with its own later.
+            std::error_code ec;
+            const std::filesystem::path absolute = std::filesystem::absolute(v, ec);
+            o.screenshot = ec ? v : absolute.string();
         } else if (a == "--at") {
             if (!value(v) || !ParseSeconds(v, o.at)) return Fail("--at needs seconds of game time, 0..3600");
         } else {
@@ -173,6 +205,7 @@ void OnInterrupt(int) { g_Interrupted = 1; }
 struct Session {
     Engine::World world;
     bool focused = true;
+    bool paused = false;
 
     Session(const Options& o, const StartOptions& start) {
         // After the world's reset of the engine's globals, so the seed is the one the run uses.
@@ -203,6 +236,8 @@ StartOptions StartOptionsOf(const Options& o) {
 int RunHeadless(const Options& o) {
     Engine::Renderer::Install(std::make_unique<Engine::NullRenderer>());
     Engine::Audio::Init(/*preferNull=*/true);
+    // With --verbose the vibrations the game asks for show in the log.
+    if (o.verbose) Engine::HapticsFeedback::SetBackend(std::make_unique<Engine::HapticsControllerBackend>());
     long long frames = 0;
     const auto started = std::chrono::steady_clock::now();
     {
@@ -222,6 +257,7 @@ int RunHeadless(const Options& o) {
         }
         s.End();
     }
+    Engine::HapticsFeedback::SetBackend(nullptr);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("brickwise: headless run of %lld frames (%.2f s of game time) in %.2f s\n", frames,
                 frames * static_cast<double>(Engine::Time::kFixedFrame), wall);
@@ -342,8 +378,20 @@ bool WindowFrame(Session& s, Display& d, float dt) {
     if (events.focusLost) s.SetFocus(false);
     if (events.focusGained) s.SetFocus(true);
     if (events.closeRequested) return false;
+    // Esc or P pauses: the game's frame does not run at all (its clock, state and sequences
+    // stand still) and sound is held; the picture shows the game under the pause screen.
+    if (events.pauseToggled) {
+        s.paused = !s.paused;
+        Engine::Audio::SetPaused(s.paused);
+        if (Engine::GameObject* overlay = PauseOverlay(s.world.scene())) overlay->SetActive(s.paused);
+    }
     // 2. The game's frame: input, starts, updates, sequences, tweens, late updates, removals, render.
-    s.world.Frame(dt);
+    if (s.paused) {
+        Engine::Input::BeginFrame();  // keys and pointer while paused are dropped, not saved up
+        Engine::Renderer::Current().Render(s.world.scene());
+    } else {
+        s.world.Frame(dt);
+    }
     // 3. Sound: the backend lets go of finished voices.
     Engine::Audio::Update();
     // 4. Show the picture.
@@ -385,6 +433,7 @@ int main(int argc, char** argv) {
         case Parsed::Run:
             break;
     }
+    Engine::Debug::SetVerbose(options.verbose);
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     // The game is played with one finger.
@@ -395,8 +444,16 @@ int main(int argc, char** argv) {
         if (!options.screenshot.empty()) return RunScreenshot(options);
         if (options.headless) return RunHeadless(options);
         if (!Engine::Window::HasDisplay() && !std::getenv("SDL_VIDEODRIVER")) {
-            std::printf("brickwise: no display found; running headless (--screenshot renders without one)\n");
-            return RunHeadless(options);
+            if (options.frames > 0 || options.autoplay) {
+                std::printf("brickwise: no display found; running headless\n");
+                return RunHeadless(options);
+            }
+            std::printf(
+                "brickwise: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so there is no window "
+                "to play in.\n"
+                "  brickwise --headless [--autoplay] [--frames N]   run without a window\n"
+                "  brickwise --screenshot shot.png --at 8           take a picture of the game at 8 s\n");
+            return 1;
         }
         return RunWindow(options);
     } catch (const std::exception& e) {

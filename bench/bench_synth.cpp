@@ -1,7 +1,10 @@
 // How long the music loop and the short effects take to synthesise, against their own length:
 // the game renders every clip at start-up, so the loop must cost a small fraction of a second.
+// The last line is `ratio: X`, the loop's synthesis time against half a second.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -36,4 +39,17 @@ BENCHMARK_CAPTURE(RenderRecipe, MainMusic, "MainMusic")->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(RenderRecipe, Win, "Win")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RenderRecipe, StackMetal, "StackMetal")->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The last line: the music loop's synthesis time against the half second of start-up it may take.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const Engine::SynthRecipe music = Example("MainMusic");
+    const auto start = std::chrono::steady_clock::now();
+    const Engine::AudioClip clip = Engine::Synth::Render(music, "MainMusic");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("MainMusic: %.1f s of music synthesised in %.3f s\n", clip.length(), seconds);
+    std::printf("ratio: %.4f\n", seconds / 0.5);
+    return 0;
+}

@@ -2,6 +2,8 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -132,7 +134,17 @@ OpenALBackend::~OpenALBackend() = default;
 
 std::unique_ptr<OpenALBackend> OpenALBackend::Create(std::string& error, int sourceCount) {
     auto impl = std::make_unique<Impl>();
+    // Without a sound card the audio libraries underneath print a screen of their own errors
+    // while they look for one; the caller says in one line that sound is off instead.
+    const int savedStderr = dup(STDERR_FILENO);
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (savedStderr >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);
     impl->device = alcOpenDevice(nullptr);
+    if (savedStderr >= 0) {
+        dup2(savedStderr, STDERR_FILENO);
+        close(savedStderr);
+    }
+    if (devNull >= 0) close(devNull);
     if (!impl->device) {
         error = "no OpenAL device could be opened";
         return nullptr;

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/Platform/ContentFolder.h"
+
 namespace Engine {
 
 using nlohmann::json;
@@ -179,7 +181,7 @@ ServiceConfig ServiceConfig::Load(const std::string& path) {
     return Parse(text.str(), path);
 }
 
-std::string ServiceConfig::DefaultPath() { return std::string(BRICKWISE_SOURCE_DIR) + "/config/services.json"; }
+std::string ServiceConfig::DefaultPath() { return ContentFolder() + "/config/services.json"; }
 
 std::string ServiceConfig::EventToken(std::string_view name) const {
     const auto it = eventTokens.find(std::string(name));

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,6 +68,32 @@ void PinGraphicsDriver() {
         nullptr);
 }
 
+// The game's icon, drawn here so no image file has to ship: a small wall of warm bricks on a
+// sky-blue tile.
+void SetIcon(SDL_Window* window) {
+    constexpr int kSize = 64;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    auto* px = static_cast<Uint32*>(icon->pixels);
+    const int pitch = icon->pitch / 4;
+    const Uint32 sky = SDL_MapRGBA(icon->format, 120, 185, 235, 255);
+    const Uint32 mortar = SDL_MapRGBA(icon->format, 240, 228, 205, 255);
+    const Uint32 bricks[3] = {SDL_MapRGBA(icon->format, 200, 90, 55, 255), SDL_MapRGBA(icon->format, 220, 120, 60, 255),
+                              SDL_MapRGBA(icon->format, 180, 75, 50, 255)};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            Uint32 c = sky;
+            if (x >= 6 && x < 58 && y >= 14 && y < 58) {
+                const int row = (y - 14) / 11, inRow = (y - 14) % 11;
+                const int offset = (row % 2) * 9, col = (x - 6 + offset) / 18, inCol = (x - 6 + offset) % 18;
+                c = (inRow < 2 || inCol < 2) ? mortar : bricks[(row + col) % 3];
+            }
+            px[y * pitch + x] = c;
+        }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 // Opens the video subsystem, the window and its context with the driver SDL picks now.
 bool TryOpen(const WindowSettings& s, SDL_Window*& window, SDL_GLContext& context, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -84,11 +111,20 @@ bool TryOpen(const WindowSettings& s, SDL_Window*& window, SDL_GLContext& contex
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
+    int width = s.width, height = s.height;
+    SDL_Rect usable{};
+    const char* driverName = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driverName && std::strcmp(driverName, "offscreen") == 0;
+    if (s.fitToDisplay && !offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
+        height > usable.h * 9 / 10) {
+        const int fitted = usable.h * 9 / 10;
+        width = std::max(1, width * fitted / height);
+        height = fitted;
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= s.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window =
-        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+    window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) {
         error = std::string("window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -140,6 +176,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         if (!TryOpen(settings, window, context, error)) return nullptr;
     }
 
+    SetIcon(window);
     std::unique_ptr<Window> w(new Window());
     w->m_Window = window;
     w->m_Context = context;
@@ -236,8 +273,10 @@ WindowEvents Window::PollEvents() {
                 InputSource::PointerMove(toScreenX(e.motion.x), toScreenY(e.motion.y));
                 break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat)
+                if (!e.key.repeat) {
+                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_p) out.pauseToggled = true;
                     if (const Key k = KeyFor(e.key.keysym.sym); k != Key::None) InputSource::KeyDown(k);
+                }
                 break;
             case SDL_KEYUP:
                 if (const Key k = KeyFor(e.key.keysym.sym); k != Key::None) InputSource::KeyUp(k);

@@ -11,6 +11,9 @@ struct WindowSettings {
     int height = 1200;
     bool visible = true;  // hidden windows still render (screenshots, tests, benchmarks)
     bool resizable = true;
+    // Shrinks the window (keeping its shape) to at most 90 % of the display's usable height, so a
+    // phone-shaped window fits a laptop screen. Offscreen windows keep their size.
+    bool fitToDisplay = true;
 };
 
 // What happened to the window since the last poll.
@@ -19,6 +22,7 @@ struct WindowEvents {
     bool focusLost = false;
     bool focusGained = false;
     bool resized = false;
+    bool pauseToggled = false;  // Esc or P was pressed
 };
 
 // The desktop window with its OpenGL 3.3 core context, made current on the calling thread.

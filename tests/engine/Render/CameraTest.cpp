@@ -102,6 +102,27 @@ TEST_F(CameraTest, MatricesAgreeWithThePointConversions) {
     }
 }
 
+TEST_F(CameraTest, ALensShiftMovesThePictureAndEveryConversionAgrees) {
+    const Vector3 p{2, 1, 3};
+    const Vector3 before = cam->WorldToViewportPoint(p);
+    cam->SetLensShift({0.1f, -0.3f});
+    const Vector3 vp = cam->WorldToViewportPoint(p);
+    // A shift is in half-widths and half-heights of the view: 0.05 and -0.15 of the viewport.
+    ExpectNear(vp, before + Vector3{0.05f, -0.15f, 0}, 1e-4f);
+    const Vector4 clip = cam->projectionMatrix() * (cam->viewMatrix() * Vector4{p.x, p.y, p.z, 1});
+    EXPECT_NEAR(clip.x / clip.w, vp.x * 2 - 1, 1e-4f);
+    EXPECT_NEAR(clip.y / clip.w, vp.y * 2 - 1, 1e-4f);
+    for (const Vector3& s : {Vector3{540, 1200, 20}, Vector3{10, 2300, 4}}) {
+        ExpectNear(cam->WorldToScreenPoint(cam->ScreenToWorldPoint(s)), s, 2e-3f * (1 + s.z));
+        // The ray through a pointer passes through what shows under it.
+        const Ray ray = cam->ScreenPointToRay(s);
+        const Vector3 onRay = ray.GetPoint(15.0f);
+        const Vector3 back = cam->WorldToScreenPoint(onRay);
+        EXPECT_NEAR(back.x, s.x, 0.05f);
+        EXPECT_NEAR(back.y, s.y, 0.05f);
+    }
+}
+
 TEST_F(CameraTest, ViewportConversionsFollowThePixelRect) {
     ExpectNear(cam->ViewportToScreenPoint({0.5f, 0.5f, 3}), {540, 1200, 3}, 1e-3f);
     ExpectNear(cam->ScreenToViewportPoint({1080, 24, 7}), {1.0f, 0.01f, 7}, 1e-6f);
