@@ -72,7 +72,8 @@ void BrickwiseGameManager::OnEnable() {
     GridManager::OnNewBlockMerged.Add(this, &BrickwiseGameManager::BlockMerged);
     GridManager::OnGetBlock.Add(this, &BrickwiseGameManager::GetBlock);
     CardsManager::OnNoCardsLeft.Add(this, &BrickwiseGameManager::OnNoCardsLeft);
-    // The construction parts raise OnConstructionTargetCompleted once they exist.
+    // Hook for the construction parts: HousePartInConstruction::OnConstructionTargetCompleted is
+    // subscribed to StructurePartCompleted here once they exist; the handler already reports it.
     BrickwiseDebugger::OnDebugNextLevel.Add(this, &BrickwiseGameManager::DebugNextLevel);
     BrickwiseDebugger::OnDebugPreviousLevel.Add(this, &BrickwiseGameManager::DebugPreviousLevel);
     BrickwiseDebugger::OnDebugDoubleBlockStatusChanged.Add(this, &BrickwiseGameManager::DoubleBlockStatusChanged);

@@ -122,6 +122,16 @@ TEST(GameServices, ARestartReportsTheRestartedLevelAndItsPlayTime) {
     EXPECT_EQ(starts[1].first, "LevelNum=3;Currency=40;TimeInApp=3;");
 }
 
+TEST(GameServices, ACompletedStructurePartIsReportedWithTheStoredLevel) {
+    testing_files::LogCapture log;
+    testing_game::GameFixture g(R"({"progressionLevel": 2, "tutorialStep": 9})");
+    g.world().Step(1.0f);
+    g.game().StructurePartCompleted(3);
+    const auto parts = Second(g, "StructureTargetComplete");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].first, "GameLevel=2;StructureIndex=3;");  // 0-based, unlike the level reports
+}
+
 TEST(GameServices, WithoutDebugTheLevelButtonsDoNothingButTheToggleStillSwitchesTwoBlockCards) {
     testing_files::LogCapture log;
     testing_game::GameFixture g;
