@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Core/ServicesHost.h"
+#include "Game/Board/GridManager.h"
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Scene/GameScene.h"
@@ -13,6 +14,7 @@
 #include "engine/Platform/Application.h"
 #include "engine/Platform/ContentFolder.h"
 #include "engine/Platform/LocalServices.h"
+#include "engine/Time/Time.h"
 #include "engine/UI/Canvas.h"
 #include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"
@@ -36,6 +38,29 @@ public:
             std::printf("brickwise: %d level%s won, now at level %d\n", levels, levels == 1 ? "" : "s", level + 1);
             Engine::Application::Quit();
         }
+    }
+};
+
+bool g_BoardCheckFailed = false;
+
+// After every frame's changes: two blocks in one cell, a block no cell owns, a block not at its
+// cell's size. The first fault ends the run.
+class BoardCheck : public Engine::Component {
+public:
+    long long frames = 0;
+    void LateUpdate() override {
+        const GridManager* grid = GridManager::Instance();
+        if (!grid || g_BoardCheckFailed) return;
+        ++frames;
+        const std::string problems = grid->CheckBlockOwnership();
+        if (problems.empty()) return;
+        std::fprintf(stderr, "brickwise: board check failed at %.2f s of game time: %s\n", Engine::Time::timeAsDouble,
+                     problems.c_str());
+        g_BoardCheckFailed = true;
+        Engine::Application::Quit();
+    }
+    void OnDestroy() override {
+        if (!g_BoardCheckFailed) std::printf("brickwise: board checked in %lld frames, no fault\n", frames);
     }
 };
 }  // namespace
@@ -79,6 +104,7 @@ void BuildPauseOverlay(Engine::Scene& scene) {
 }  // namespace
 
 Engine::GameObject* PauseOverlay(Engine::Scene& scene) { return scene.FindRoot("PauseOverlay"); }
+bool BoardCheckFailed() { return g_BoardCheckFailed; }
 
 void BuildStartScene(Engine::Scene& scene, const StartOptions& options) {
     if (!g_Content) {
@@ -94,6 +120,7 @@ void BuildStartScene(Engine::Scene& scene, const StartOptions& options) {
         AutoPlayer& bot = scene.CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
         bot.m_Game = objects.game;
     }
+    if (options.checkBoard) scene.CreateGameObject("BoardCheck").AddComponent<BoardCheck>();
     if (options.levels > 0) {
         LevelLimit& limit = scene.CreateGameObject("LevelLimit").AddComponent<LevelLimit>();
         limit.game = objects.game;

@@ -13,6 +13,7 @@ struct StartOptions {
     bool autoplay = false;    // --autoplay: the built-in bot plays
     int levels = -1;          // --levels N: quit once N levels have been won (-1: never)
     bool debug = false;       // --debug: the developer panel is shown and its level buttons work
+    bool checkBoard = false;  // --check-board: who holds the blocks is checked every frame
 };
 
 // Fills the scene the executable starts with: the game, assembled from data/. A data file that
@@ -22,3 +23,5 @@ void BuildStartScene(Engine::Scene& scene, const StartOptions& options);
 // The pause screen over the whole game (hidden until the player pauses the window), built into
 // the scene by BuildStartScene.
 Engine::GameObject* PauseOverlay(Engine::Scene& scene);
+// True once --check-board has found a fault (the run then stops and exits with status 1).
+bool BoardCheckFailed();

@@ -53,6 +53,7 @@ struct Options {
     int width = 0;  // 0: the window's default size
     int height = 0;
     bool verbose = false;
+    bool checkBoard = false;
 };
 
 // Where SDL keeps per-user data on this desktop, named without creating it.
@@ -79,6 +80,7 @@ void PrintUsage(std::FILE* out) {
                  "  --debug               show the developer panel (level skips, two-block cards, test ads)\n"
                  "  --size WxH            window (or screenshot) size in pixels, for example 1080x2400\n"
                  "  --verbose             print the debug log as well (haptics, audio, services)\n"
+                 "  --check-board         check every frame that each block has one cell; exit 1 on a fault\n"
                  "  -h, --help            show this help and exit\n"
                  "  --version             print the version and exit\n"
                  "\n"
@@ -156,6 +158,8 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
             o.autoplay = true;
         } else if (a == "--debug") {
             o.debug = true;
+        } else if (a == "--check-board") {
+            o.checkBoard = true;
         } else if (a == "--levels") {
             unsigned long long n = 0;
             if (!value(v) || !ParseWhole(v, 1000000ull, n) || n == 0)
@@ -230,6 +234,7 @@ StartOptions StartOptionsOf(const Options& o) {
     s.autoplay = o.autoplay;
     s.levels = static_cast<int>(o.levels);
     s.debug = o.debug;
+    s.checkBoard = o.checkBoard;
     return s;
 }
 
@@ -263,7 +268,7 @@ int RunHeadless(const Options& o) {
                 frames * static_cast<double>(Engine::Time::kFixedFrame), wall);
     Engine::Audio::Shutdown();
     Engine::Renderer::Shutdown();
-    return 0;
+    return BoardCheckFailed() ? 1 : 0;
 }
 
 // The window and its renderer, closed in the order GL needs (renderer first).

@@ -190,6 +190,33 @@ TEST(GridModel, ABlockDroppedOnACellStillPoppingInHasTheCellsSize) {
     EXPECT_NEAR(restored->transform().lossyScale().x, 1.0f, 1e-4f);
 }
 
+TEST(GridModel, TheOwnershipCheckNamesEachFault) {
+    struct Case {
+        const char* name;
+        void (*spoil)(BoardFixture&);
+        const char* finds;
+    };
+    const Case cases[] = {
+        {"sound", [](BoardFixture&) {}, ""},
+        {"two in one cell",
+         [](BoardFixture& b) { b.MakeBlock(W, 1)->transform().SetParent(&b.grid()(0, 1)->transform(), false); },
+         "two blocks in (0, 1)"},
+        {"owned by no cell", [](BoardFixture& b) { b.MakeBlock(W, 1)->transform().SetParent(&b.grid().transform()); },
+         "owned by no cell"},
+        {"giant", [](BoardFixture& b) { b.grid()(0, 1)->m_Block->transform().SetLocalScale(3.0f); },
+         "times its cell's size"},
+    };
+    for (const Case& c : cases) {
+        BoardFixture board("W0 . / . .");
+        c.spoil(board);
+        const std::string found = board.grid().CheckBlockOwnership();
+        if (*c.finds)
+            EXPECT_NE(found.find(c.finds), std::string::npos) << c.name << ": " << found;
+        else
+            EXPECT_EQ(found, "") << c.name;
+    }
+}
+
 TEST(GridRules, IsCellAvaliable) {
     BoardFixture board("W0 . / # .");
     using Cells = std::vector<Engine::Vector2Int>;
