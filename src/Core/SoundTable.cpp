@@ -40,6 +40,7 @@ std::vector<AudioClipData> SoundTable::FromJson(const json& j, bool render) {
     const auto list = j.find("m_AudioClips");
     if (list == j.end()) Fail("m_AudioClips", "missing (the list of sounds)");
     if (!list->is_array()) Fail("m_AudioClips", "expected a list of sounds");
+    if (list->empty()) Fail("m_AudioClips", "must hold at least one sound (the game plays them by name)");
 
     std::vector<AudioClipData> rows;
     std::set<std::string> names;

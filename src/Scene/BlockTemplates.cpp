@@ -43,28 +43,30 @@ BlockRecipe ReadLevel(const JsonReader& r, BlockType type, int expectedLevel) {
         r.Fail("is at position " + std::to_string(expectedLevel) + " of the " + BlockTypeName(type) +
                " line but says m_MergeLevel " + std::to_string(b.level) + " (Line[i] must be level i)");
     b.name = std::string(BlockTypeName(type)) + std::to_string(b.level);
+    r.String("name", "");  // the level's name for the authors; the game shows the block itself
     b.icon = r.String("m_BlockIcon", b.name);
     b.amount = r.Vec2Int("m_ItemAmountPerLayer");
-    if (b.amount.x < 1 || b.amount.y < 1) r.Fail("m_ItemAmountPerLayer components must be at least 1");
+    if (b.amount.x < 1 || b.amount.y < 1 || b.amount.x > 64 || b.amount.y > 64)
+        r.Fail("m_ItemAmountPerLayer components must lie in 1..64");
     b.gap = r.Vec3("m_ItemGapPerLayer");
-    b.flyDelay = r.Float("m_FlyDelay", 0.075f);
-    b.initialMergeDuration = r.Float("m_InitialMergeDuration", 0.025f);
+    b.flyDelay = r.NonNegative("m_FlyDelay", 0.075f);
+    b.initialMergeDuration = r.NonNegative("m_InitialMergeDuration", 0.025f);
     b.sound = r.String("m_StackingSound");
     const JsonReader p = r.Child("pieces");
-    b.count = p.Int("count");
-    if (b.count < 1) p.Fail("'count' must be at least 1");
+    b.count = p.IntIn("count", 1, 64);
     const std::string meshName = p.String("mesh");
     b.mesh = Engine::Mesh::Primitive(meshName);
     if (!b.mesh) p.Fail("unknown mesh '" + meshName + "' (expected Box, Cylinder, Sphere, Quad or Plane)");
     b.size = p.Vec3("size");
+    if (b.size.x <= 0 || b.size.y <= 0 || b.size.z <= 0) p.Fail("'size' components must be above 0");
     b.rotation = p.Vec3("rotation", Engine::Vector3::zero());
     b.material = Engine::Material(b.name, p.Colour("color"));
-    b.material.SetMetallic(p.Float("metallic", 0.0f));
-    b.material.SetSmoothness(p.Float("smoothness", 0.2f));
+    b.material.SetMetallic(p.FloatIn("metallic", 0.0f, 1.0f, 0.0f));
+    b.material.SetSmoothness(p.FloatIn("smoothness", 0.0f, 1.0f, 0.2f));
     b.material.SetTransparent(p.Bool("transparent", false));
     const JsonReader fx = r.Child("m_BuildParticle");
     b.burstColor = fx.Colour("color");
-    b.burstCount = fx.Int("count", 14);
+    b.burstCount = fx.Count("count", 500, 14);
     return b;
 }
 
@@ -136,5 +138,6 @@ EvolutionLinesSO LoadEvolutionLines(const std::string& path) {
         so.Lines.push_back(std::move(line));
     }
     if (so.Lines.empty()) root.Fail("'Lines' must hold at least one material");
+    root.RejectUnread();
     return so;
 }

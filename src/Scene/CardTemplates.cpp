@@ -29,14 +29,6 @@ using Engine::Vector3;
 
 namespace {
 
-Engine::AnimationCurve Curve(const JsonReader& r, const char* key) {
-    try {
-        return Engine::AnimationCurve::FromJson(r.Get(key));
-    } catch (const std::invalid_argument& e) {
-        r.Fail(std::string("'") + key + "': " + e.what());
-    }
-}
-
 CardsContent::Slab ReadSlab(const JsonReader& r) {
     CardsContent::Slab s;
     s.size = r.Vec3("size");
@@ -63,7 +55,7 @@ CardsContent LoadCardsContent(const std::string& path, const EvolutionLinesSO& l
     const JsonReader card = root.Child("Card");
     c.rotateDuration = card.Float("m_RotateDuration");
     if (c.rotateDuration < 0) card.Fail("'m_RotateDuration' must not be negative");
-    c.rotateCurve = Curve(card, "m_RotateCurve");
+    c.rotateCurve = card.Curve("m_RotateCurve");
     c.singleBox = ReadBox(card.Child("m_SingleBoxModel"));
     c.doubleBox = ReadBox(card.Child("m_DoubleBoxModel"));
     const JsonReader touch = card.Child("m_InputImage");
@@ -78,19 +70,20 @@ CardsContent LoadCardsContent(const std::string& path, const EvolutionLinesSO& l
     // The row falls back to the pile's own defaults field by field.
     const JsonReader pile = root.Child("CardsPile");
     c.height = pile.Float("height", c.height);
-    c.width = pile.Float("width", c.width);
+    c.width = pile.NonNegative("width", c.width);
     c.startX = pile.Float("startX", c.startX);
     c.yPerCard = pile.Float("yPerCard", c.yPerCard);
     c.zDistance = pile.Float("zDistance", c.zDistance);
     c.moveDuration = pile.Float("moveDuration", c.moveDuration);
     if (c.moveDuration < 0) pile.Fail("'moveDuration' must not be negative");
-    c.selectionGap = pile.Float("selectionGap", c.selectionGap);
+    c.selectionGap = pile.NonNegative("selectionGap", c.selectionGap);
     c.selectionOut = pile.Float("selectionOut", c.selectionOut);
     c.selectionOffset = pile.Float("selectionOffset", c.selectionOffset);
 
     const JsonReader chest = root.Child("Chest");
-    c.itemProbabilityCurve = Curve(chest, "m_ItemProbabilityCurve");
-    c.typeProbabilityCurve = Curve(chest, "m_TypeProbabilityCurve");
+    // Both pick by position along what is reached: values outside 0..1 would pick past the ends.
+    c.itemProbabilityCurve = chest.Curve("m_ItemProbabilityCurve", 0.0f, 1.0f);
+    c.typeProbabilityCurve = chest.Curve("m_TypeProbabilityCurve", 0.0f, 1.0f);
     c.isDoubleBlockEnabled = chest.Bool("m_IsDoubleBlockEnabled", c.isDoubleBlockEnabled);
     int i = 0;
     for (const auto& bj : chest.Array("m_InitialBlockList")) {
@@ -107,6 +100,7 @@ CardsContent LoadCardsContent(const std::string& path, const EvolutionLinesSO& l
     c.cardsRootOffset = chest.Vec3("cardsRootOffset");
 
     c.inputGap = root.Child("CardGridInputManager").Vec3("m_InputGap");
+    root.RejectUnread();
     return c;
 }
 

@@ -25,8 +25,7 @@ EffectsContent LoadEffectsContent(const std::string& path) {
     EffectsContent c;
 
     const JsonReader pool = root.Child("PoolScript");
-    c.poolCount = pool.Int("Count");
-    if (c.poolCount < 0) pool.Fail("'Count' must be at least 0");
+    c.poolCount = pool.Count("Count", 500);
 
     const JsonReader money = root.Child("FloatingMoney3D");
     c.Z = money.Float("Z");
@@ -43,9 +42,8 @@ EffectsContent LoadEffectsContent(const std::string& path) {
     int pi = 0;
     for (const auto& pj : piece.Array("m_TailParameterByLevel")) {
         const JsonReader p = piece.At(pj, "FloatingMaterial.m_TailParameterByLevel[" + std::to_string(pi++) + "]");
-        const ParticleParameterByLevel v(p.Float("m_RateOverDistance"), p.Float("m_StartLifetime"));
-        if (!(v.m_RateOverDistance >= 0.0f)) p.Fail("'m_RateOverDistance' must be at least 0");
-        if (!(v.m_StartLifetime > 0.0f)) p.Fail("'m_StartLifetime' must be above 0");
+        // Particles per unit flown: a tail is a few dozen, not millions.
+        const ParticleParameterByLevel v(p.FloatIn("m_RateOverDistance", 0.0f, 1000.0f), p.Positive("m_StartLifetime"));
         c.tailParameters.push_back(v);
     }
     std::set<BlockType> seen;
@@ -67,6 +65,7 @@ EffectsContent LoadEffectsContent(const std::string& path) {
         }
         c.tails.push_back(std::move(tails));
     }
+    root.RejectUnread();
     return c;
 }
 

@@ -29,12 +29,7 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool 
     auto c = std::make_unique<GameContent>();
     const std::string dir = dataDir.empty() ? std::string("data") : dataDir;
     c->lines = LoadEvolutionLines(dir + "/evolution_lines.json");
-    const std::string progressionPath = dir + "/progression.json";
-    try {
-        c->progression = ProgressionSO::FromJson(JsonReader::LoadFile(progressionPath));
-    } catch (const std::invalid_argument& e) {
-        throw ContentError(progressionPath, "m_Levels", e.what());
-    }
+    c->progression = ProgressionSO::Load(dir + "/progression.json");
     c->level = LoadLevelContent(dir + "/level.json", c->lines);
     c->cards = LoadCardsContent(dir + "/cards.json", c->lines);
     c->ui = LoadUIContent(dir + "/ui.json");

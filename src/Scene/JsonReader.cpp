@@ -4,16 +4,65 @@
 #include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 
 #include "Scene/ContentError.h"
 
 using nlohmann::json;
 
-JsonReader::JsonReader(const json& object, std::string file, std::string entry)
-    : m_Object(object), m_File(std::move(file)), m_Entry(std::move(entry)) {
-    if (!m_Object.is_object()) Fail("expected an object");
+namespace {
+std::string Number(float v) {
+    if (v == JsonReader::kNoLimit) return "";
+    std::ostringstream s;
+    s << v;
+    return s.str();
 }
+}  // namespace
+
+struct JsonReader::Reads {
+    std::set<const json*> objects;
+    std::set<std::pair<const json*, std::string>> keys;
+};
+
+JsonReader::JsonReader(const json& object, std::string file, std::string entry)
+    : m_Reads(std::make_shared<Reads>()), m_Object(object), m_File(std::move(file)), m_Entry(std::move(entry)) {
+    if (!m_Object.is_object()) Fail("expected an object");
+    Track();
+}
+
+void JsonReader::Track() const { m_Reads->objects.insert(&m_Object); }
+
+void JsonReader::MarkRead(const char* key) const { m_Reads->keys.emplace(&m_Object, key); }
+
+// A reader of a part of this one's document shares its bookkeeping.
+JsonReader JsonReader::Share(JsonReader r) const {
+    r.m_Document = m_Document;
+    r.m_Reads = m_Reads;
+    r.Track();
+    return r;
+}
+
+namespace {
+void RejectUnreadIn(const json& value, const std::string& entry, const std::string& file,
+                    const std::set<const json*>& objects, const std::set<std::pair<const json*, std::string>>& keys) {
+    if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            RejectUnreadIn(value[i], entry + "[" + std::to_string(i) + "]", file, objects, keys);
+        return;
+    }
+    if (!value.is_object() || !objects.contains(&value)) return;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (!keys.contains({&value, it.key()}))
+            throw ContentError(file, entry, "unknown field '" + it.key() + "' (a misspelt name?)");
+        RejectUnreadIn(it.value(), entry + "." + it.key(), file, objects, keys);
+    }
+}
+}  // namespace
+
+void JsonReader::RejectUnread() const { RejectUnreadIn(m_Object, m_Entry, m_File, m_Reads->objects, m_Reads->keys); }
 
 json JsonReader::LoadFile(const std::string& path) {
     std::ifstream in(path);
@@ -44,26 +93,53 @@ void JsonReader::Only(std::initializer_list<const char*> keys) const {
 
 void JsonReader::Fail(const std::string& rule) const { throw ContentError(m_File, m_Entry, rule); }
 
-bool JsonReader::Has(const char* key) const { return m_Object.contains(key); }
+bool JsonReader::Has(const char* key) const {
+    MarkRead(key);
+    return m_Object.contains(key);
+}
 
 const json& JsonReader::Get(const char* key) const {
+    MarkRead(key);
     if (!m_Object.contains(key)) Fail(std::string("missing field '") + key + "'");
     return m_Object[key];
+}
+
+Engine::AnimationCurve JsonReader::Curve(const char* key) const {
+    try {
+        return Engine::AnimationCurve::FromJson(Get(key));
+    } catch (const std::invalid_argument& e) {
+        Fail(std::string("'") + key + "': " + e.what());
+    }
+}
+
+Engine::AnimationCurve JsonReader::Curve(const char* key, float lo, float hi) const {
+    Engine::AnimationCurve c = Curve(key);
+    for (std::size_t i = 0; i < c.keys().size(); ++i) {
+        const float v = c.keys()[i].value;
+        if (!(v >= lo && v <= hi))
+            Fail(std::string("'") + key + "': the value of key " + std::to_string(i) + " must lie in " + Number(lo) +
+                 ".." + Number(hi));
+    }
+    return c;
+}
+
+Engine::Gradient JsonReader::Gradient(const char* key) const {
+    try {
+        return Engine::Gradient::FromJson(Get(key));
+    } catch (const std::invalid_argument& e) {
+        Fail(std::string("'") + key + "': " + e.what());
+    }
 }
 
 JsonReader JsonReader::Child(const char* key) const {
     const json& j = Get(key);
     if (!j.is_object()) Fail(std::string("'") + key + "' must be an object");
-    JsonReader r(j, m_File, m_Entry + "." + key);
-    r.m_Document = m_Document;
-    return r;
+    return Share(JsonReader(j, m_File, m_Entry + "." + key));
 }
 
 JsonReader JsonReader::At(const json& element, const std::string& entry) const {
     if (!element.is_object()) throw ContentError(m_File, entry, "expected an object");
-    JsonReader r(element, m_File, entry);
-    r.m_Document = m_Document;
-    return r;
+    return Share(JsonReader(element, m_File, entry));
 }
 
 const json& JsonReader::Array(const char* key) const {
@@ -133,15 +209,6 @@ float JsonReader::Float(const char* key) const {
     return v;
 }
 float JsonReader::Float(const char* key, float fallback) const { return Has(key) ? Float(key) : fallback; }
-
-namespace {
-std::string Number(float v) {
-    if (v == JsonReader::kNoLimit) return "";
-    std::ostringstream s;
-    s << v;
-    return s.str();
-}
-}  // namespace
 
 float JsonReader::FloatIn(const char* key, float lo, float hi) const {
     const float v = Float(key);

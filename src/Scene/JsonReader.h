@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Math/AnimationCurve.h"
 #include "engine/Math/Color.h"
+#include "engine/Math/Gradient.h"
 #include "engine/Math/Vector2.h"
 #include "engine/Math/Vector2Int.h"
 #include "engine/Math/Vector3.h"
@@ -33,6 +35,10 @@ public:
 
     // The keys this object may have; any other key is an error naming it.
     void Only(std::initializer_list<const char*> keys) const;
+    // After a whole file was read: any key of an object read through this reader or its children
+    // that nothing asked for is an error naming it (a typo must not fall back to a default
+    // silently). Values taken whole (Get: curves, recipes) are left to their own parsers.
+    void RejectUnread() const;
 
     bool Has(const char* key) const;
     const nlohmann::json& Get(const char* key) const;  // required
@@ -67,6 +73,10 @@ public:
     Engine::Vector3 Vec3(const char* key, const Engine::Vector3& fallback) const;
     Engine::Color Colour(const char* key) const;
     Engine::Color Colour(const char* key, const Engine::Color& fallback) const;
+    Engine::AnimationCurve Curve(const char* key) const;
+    // A curve whose keys' values lie in [lo, hi].
+    Engine::AnimationCurve Curve(const char* key, float lo, float hi) const;
+    Engine::Gradient Gradient(const char* key) const;
     const nlohmann::json& Array(const char* key) const;  // required array
     // A required array of [minSize, maxSize] elements.
     const nlohmann::json& Array(const char* key, std::size_t minSize, std::size_t maxSize) const;
@@ -83,7 +93,13 @@ public:
     const nlohmann::json& object() const { return m_Object; }
 
 private:
+    struct Reads;  // which objects have readers and which of their keys were asked for
+    void MarkRead(const char* key) const;
+    void Track() const;
+    JsonReader Share(JsonReader r) const;
+
     std::shared_ptr<const nlohmann::json> m_Document;  // kept alive for a reader made by Open
+    std::shared_ptr<Reads> m_Reads;
     const nlohmann::json& m_Object;
     std::string m_File;
     std::string m_Entry;

@@ -33,7 +33,7 @@ LevelContent LoadLevelContent(const std::string& path, const EvolutionLinesSO& l
     c.center = r.Vec2Int("m_Center");
     auto inside = [&](const Engine::Vector2Int& i) { return i.x >= 0 && i.x < c.size.x && i.y >= 0 && i.y < c.size.y; };
     if (!inside(c.center)) r.Fail("m_Center must be a cell of the grid");
-    c.flyDurationTotal = r.Float("m_FlyDurationTotal", 0.5f);
+    c.flyDurationTotal = r.NonNegative("m_FlyDurationTotal", 0.5f);
     const JsonReader looks = r.Child("cellLooks");
     c.cellDefault = looks.Child("m_Default").Colour("color");
     c.cellGlow = looks.Child("m_Glow").Colour("color");
@@ -69,6 +69,8 @@ LevelContent LoadLevelContent(const std::string& path, const EvolutionLinesSO& l
         ob.mesh = o.String("mesh");
         if (!Engine::Mesh::Primitive(ob.mesh)) o.Fail("unknown mesh '" + ob.mesh + "'");
         ob.size = o.Vec3("size");
+        if (ob.size.x <= 0 || ob.size.y <= 0 || ob.size.z <= 0) o.Fail("'size' components must be above 0");
+        if (ob.cellSize.x <= 0 || ob.cellSize.y <= 0) o.Fail("'m_CellSize' components must be above 0");
         ob.color = o.Colour("color");
         c.obstacles.push_back(ob);
     }
@@ -115,14 +117,15 @@ LevelContent LoadLevelContent(const std::string& path, const EvolutionLinesSO& l
     if (c.layouts.empty()) r.Fail("m_PreGridBlocksControllers must hold at least one starting layout");
 
     const JsonReader frame = r.Child("m_MergeAreaLimit");
-    c.framePadding = frame.Float("padding", 0.12f);
+    c.framePadding = frame.NonNegative("padding", 0.12f);
     c.frameColor = frame.Colour("color");
     c.markerColor = r.Child("m_MergeIndication").Colour("color");
     const JsonReader cam = r.Child("cameraTarget");
     c.cameraPosition = cam.Vec3("position");
     c.cameraRotation = cam.Vec3("rotation");
-    c.cameraFieldOfView = cam.Float("fieldOfView", 42.0f);
+    c.cameraFieldOfView = cam.FloatIn("fieldOfView", 1.0f, 179.0f, 42.0f);
     c.handPosition = r.Child("hand").Vec3("position");
+    r.RejectUnread();
     return c;
 }
 

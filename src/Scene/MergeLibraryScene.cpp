@@ -223,6 +223,7 @@ MergeLibraryContent LoadMergeLibraryContent(const std::string& path) {
         if (!elements.Has(name)) elements.Fail(std::string("missing element '") + name + "'");
         c.elements[name] = ReadUIElement(elements.Child(name));
     }
+    root.RejectUnread();
     return c;
 }
 

@@ -153,6 +153,7 @@ OverlayContent LoadOverlayContent(const std::string& path) {
     c.messages.parent = ElementOf(messageElements, "parent");
     c.messages.toast = ElementOf(messageElements, "toast");
     c.messages.label = ElementOf(messageElements, "label");
+    root.RejectUnread();
     return c;
 }
 

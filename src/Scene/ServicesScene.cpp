@@ -271,6 +271,7 @@ ServicesContent LoadServicesContent(const std::string& uiPath, const std::string
         }
     }
     c.debugOffColor = root.Child("debugPanel").Colour("offColor");
+    root.RejectUnread();
     return c;
 }
 

@@ -26,14 +26,6 @@ namespace {
 const char* const kElementNames[] = {"hand",  "palm",       "finger",    "circle", "circleDot",
                                      "arrow", "arrowShaft", "arrowHead", "text"};
 
-Engine::AnimationCurve Curve(const JsonReader& r, const char* key) {
-    try {
-        return Engine::AnimationCurve::FromJson(r.Get(key));
-    } catch (const std::invalid_argument& e) {
-        r.Fail(std::string("'") + key + "': " + e.what());
-    }
-}
-
 float Scale(const JsonReader& r, const char* key) {
     const float v = r.Float(key);
     if (!(v > 0.0f && v <= 100.0f)) r.Fail(std::string("'") + key + "' must lie in (0, 100]");
@@ -92,9 +84,9 @@ TutorialContent LoadTutorialContent(const std::string& path) {
     if (c.circleDots < 1 || c.circleDots > 64) values.Fail("'circleDots' must lie in 1..64");
 
     const JsonReader curves = root.Child("curves");
-    c.handMoveCurve = Curve(curves, "m_HandMoveCurve");
-    c.handScaleCurve = Curve(curves, "m_HandScaleCurve");
-    c.circleScaleCurve = Curve(curves, "m_CircleScaleCurve");
+    c.handMoveCurve = curves.Curve("m_HandMoveCurve");
+    c.handScaleCurve = curves.Curve("m_HandScaleCurve");
+    c.circleScaleCurve = curves.Curve("m_CircleScaleCurve");
 
     const JsonReader elements = root.Child("elements");
     const std::set<std::string> known(std::begin(kElementNames), std::end(kElementNames));
@@ -104,6 +96,7 @@ TutorialContent LoadTutorialContent(const std::string& path) {
         if (!elements.Has(name)) elements.Fail(std::string("missing element '") + name + "'");
         c.elements[name] = ReadUIElement(elements.Child(name));
     }
+    root.RejectUnread();
     return c;
 }
 

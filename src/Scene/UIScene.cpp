@@ -146,14 +146,6 @@ Vector2 Range(const JsonReader& r, const char* key) {
     return v;
 }
 
-Engine::AnimationCurve Curve(const JsonReader& r, const char* key) {
-    try {
-        return Engine::AnimationCurve::FromJson(r.Get(key));
-    } catch (const std::invalid_argument& e) {
-        r.Fail(std::string("'") + key + "': " + e.what());
-    }
-}
-
 float Positive(const JsonReader& r, const char* key) {
     const float v = r.Float(key);
     if (!(v > 0.0f)) r.Fail(std::string("'") + key + "' must be positive");
@@ -193,6 +185,9 @@ UIContent LoadUIContent(const std::string& path) {
         if (!elements.Has(name)) elements.Fail(std::string("missing element '") + name + "'");
         c.elements[name] = ReadUIElement(elements.Child(name));
     }
+    // The win and fail panels move their title: a title without text is not built at all.
+    for (const char* name : {"winTitle", "failTitle"})
+        if (c.elements[name].text.empty()) elements.Child(name).Fail("'text' is needed: the panel animates its title");
 
     const JsonReader ch = root.Child("character");
     c.character.position = ch.Vec3("position");
@@ -230,26 +225,23 @@ UIContent LoadUIContent(const std::string& path) {
     c.combo.duration = Positive(combo, "m_Duration");
     c.combo.lag = combo.Float("m_Lag");
     if (c.combo.lag < 0.0f) combo.Fail("'m_Lag' must not be negative");
-    c.combo.scaleCurve = Curve(combo, "m_ScaleCurve");
+    c.combo.scaleCurve = combo.Curve("m_ScaleCurve");
     for (const auto& cheer : combo.Array("m_CheerTexts")) {
         if (!cheer.is_string()) combo.Fail("'m_CheerTexts' must hold strings");
         c.combo.cheerTexts.push_back(cheer.get<std::string>());
     }
 
     const JsonReader rising = root.Child("risingText");
-    c.risingText.valueMin = rising.Int("m_ValueMin");
+    c.risingText.valueMin = rising.Count("m_ValueMin", 1000000);
     c.risingText.valueMax = rising.Int("m_ValueMax");
     if (c.risingText.valueMax < c.risingText.valueMin) rising.Fail("'m_ValueMax' must not be below 'm_ValueMin'");
     c.risingText.scale = rising.Float("m_Scale");
     if (c.risingText.scale < 0.0f) rising.Fail("'m_Scale' must not be negative");
     c.risingText.riseUpPosition = rising.Float("m_RiseUpPosition");
     c.risingText.duration = Positive(rising, "m_Duration");
-    try {
-        c.risingText.textColor = Engine::Gradient::FromJson(rising.Get("m_TextColor"));
-    } catch (const std::invalid_argument& e) {
-        rising.Fail(std::string("'m_TextColor': ") + e.what());
-    }
-    c.risingText.fadeCurve = Curve(rising, "m_FadeCurve");
+    c.risingText.textColor = rising.Gradient("m_TextColor");
+    c.risingText.fadeCurve = rising.Curve("m_FadeCurve");
+    root.RejectUnread();
     return c;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+
+#include "Scene/JsonReader.h"
 
 const ProgressionLevel& ProgressionSO::Entry(int _Level) const {
     assert(!m_Levels.empty() && "the progression table needs at least one level");
@@ -37,47 +39,35 @@ std::vector<BlockType> ProgressionSO::GetBlockTypesAvailableInLevel(int _Level) 
 
 const AssistParameter& ProgressionSO::GetAssistParameter(int _Level) const { return Entry(_Level).m_AssistParameter; }
 
-ProgressionSO ProgressionSO::FromJson(const nlohmann::json& j) {
-    auto fail = [](const std::string& where, const std::string& what) {
-        throw std::invalid_argument(where + ": " + what);
-    };
-    if (!j.is_object() || !j.contains("m_Levels") || !j["m_Levels"].is_array())
-        fail("progression", "expected an object with an array 'm_Levels'");
+ProgressionSO ProgressionSO::Load(const std::string& path) {
+    const JsonReader root = JsonReader::Open(path);
     ProgressionSO so;
-    int index = 0;
-    for (const auto& e : j["m_Levels"]) {
-        const std::string where = "m_Levels[" + std::to_string(index++) + "]";
-        if (!e.is_object()) fail(where, "expected an object");
+    for (const JsonReader& e : root.Objects("m_Levels", 1, 10000)) {
         ProgressionLevel l;
-        l.m_Name = e.value("m_Name", std::string());
-        if (!e.contains("m_ProgressionValue") || !e["m_ProgressionValue"].is_number_integer())
-            fail(where, "expected an integer 'm_ProgressionValue'");
-        l.m_ProgressionValue = e["m_ProgressionValue"].get<int>();
-        if (l.m_ProgressionValue <= 0) fail(where, "'m_ProgressionValue' must be positive");
-        if (!e.contains("m_TotalScoreAtTarget") || !e["m_TotalScoreAtTarget"].is_number_integer())
-            fail(where, "expected an integer 'm_TotalScoreAtTarget'");
-        l.m_TotalScoreAtTarget = e["m_TotalScoreAtTarget"].get<int>();
-        if (e.contains("m_AssistParameter")) {
-            const auto& a = e["m_AssistParameter"];
-            if (!a.is_object()) fail(where, "expected an object 'm_AssistParameter'");
-            l.m_AssistParameter.emptyGridAmountToKickIn = a.value("emptyGridAmountToKickIn", 3);
-            l.m_AssistParameter.assistProbability = a.value("assistProbability", 0.75f);
-            l.m_AssistParameter.isDoubleAssist = a.value("isDoubleAssist", false);
+        l.m_Name = e.String("m_Name", "");
+        l.m_ProgressionValue = e.IntIn("m_ProgressionValue", 1, 1000000);
+        l.m_TotalScoreAtTarget = e.IntIn("m_TotalScoreAtTarget", 0, std::numeric_limits<int>::max());
+        if (e.Has("m_AssistParameter")) {
+            const JsonReader a = e.Child("m_AssistParameter");
+            l.m_AssistParameter.emptyGridAmountToKickIn = a.Count("emptyGridAmountToKickIn", 144, 3);
+            l.m_AssistParameter.assistProbability = a.FloatIn("assistProbability", 0.0f, 1.0f, 0.75f);
+            l.m_AssistParameter.isDoubleAssist = a.Bool("isDoubleAssist", false);
         }
-        if (e.contains("m_NewBlockTypesAvailableInLevel")) {
-            const auto& types = e["m_NewBlockTypesAvailableInLevel"];
-            if (!types.is_array()) fail(where, "expected an array 'm_NewBlockTypesAvailableInLevel'");
-            for (const auto& t : types) {
+        if (e.Has("m_NewBlockTypesAvailableInLevel")) {
+            for (const std::string& name : e.Strings("m_NewBlockTypesAvailableInLevel", 0, 5)) {
                 BlockType bt;
-                if (!t.is_string() || !BlockTypeFromName(t.get<std::string>(), bt) || bt == BlockType::Obstacle)
-                    fail(where,
-                         "unknown material in 'm_NewBlockTypesAvailableInLevel' (expected Wood, Stone, Metal, Glass or "
-                         "Paint)");
+                if (!BlockTypeFromName(name, bt) || bt == BlockType::Obstacle)
+                    e.Fail("unknown material '" + name +
+                           "' in 'm_NewBlockTypesAvailableInLevel' (expected Wood, Stone, Metal, Glass or Paint)");
                 l.m_NewBlockTypesAvailableInLevel.push_back(bt);
             }
         }
         so.m_Levels.push_back(std::move(l));
     }
-    if (so.m_Levels.empty()) fail("progression", "'m_Levels' must hold at least one level");
+    // The first level deals from its own materials only: without one there is nothing to deal.
+    if (so.m_Levels[0].m_NewBlockTypesAvailableInLevel.empty())
+        root.At(root.Array("m_Levels")[0], "root.m_Levels[0]")
+            .Fail("'m_NewBlockTypesAvailableInLevel' must name at least one material for the first level");
+    root.RejectUnread();
     return so;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -32,9 +31,9 @@ public:
     std::vector<BlockType> GetBlockTypesAvailableInLevel(int _Level) const;
     const AssistParameter& GetAssistParameter(int _Level) const;
 
-    // Reads the table from data ({"m_Levels": [...]}); throws std::invalid_argument naming the
-    // entry and field that is wrong.
-    static ProgressionSO FromJson(const nlohmann::json& j);
+    // Reads the table from a data file ({"m_Levels": [...]}); a bad file is a ContentError naming
+    // the file, the entry and the rule.
+    static ProgressionSO Load(const std::string& path);
 
 private:
     const ProgressionLevel& Entry(int _Level) const;

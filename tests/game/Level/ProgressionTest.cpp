@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Game/Level/ProgressionSO.h"
-#include "Scene/JsonReader.h"
+#include "support/BrokenData.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(ProgressionSOTest, MaterialsAndAssistance) {
 }
 
 TEST(ProgressionSOTest, TheShippedTableIsConsistent) {
-    const ProgressionSO so = ProgressionSO::FromJson(JsonReader::LoadFile("data/progression.json"));
+    const ProgressionSO so = ProgressionSO::Load("data/progression.json");
     ASSERT_GE(so.m_Levels.size(), 40u);
     int sum = 0;
     for (std::size_t i = 0; i < so.m_Levels.size(); ++i) {
@@ -53,13 +53,19 @@ TEST(ProgressionSOTest, TheShippedTableIsConsistent) {
 }
 
 TEST(ProgressionSOTest, BadTablesAreRejectedWithTheEntry) {
-    const char* cases[] = {
-        R"({"m_Levels": []})",
-        R"({"m_Levels": [{"m_ProgressionValue": "x", "m_TotalScoreAtTarget": 1}]})",
-        R"({"m_Levels": [{"m_ProgressionValue": 10, "m_TotalScoreAtTarget": 10, "m_NewBlockTypesAvailableInLevel": ["Clay"]}]})",
+    const struct {
+        const char* text;
+        const char* rule;
+    } cases[] = {
+        {R"({"m_Levels": []})", "'m_Levels' must have 1 to 10000 elements"},
+        {R"({"m_Levels": [{"m_ProgressionValue": "x", "m_TotalScoreAtTarget": 1}]})",
+         "'m_ProgressionValue' must be an integer"},
+        {R"({"m_Levels": [{"m_ProgressionValue": 10, "m_TotalScoreAtTarget": 10, "m_NewBlockTypesAvailableInLevel": ["Clay"]}]})",
+         "unknown material 'Clay'"},
     };
-    for (const char* c : cases)
-        EXPECT_THROW(ProgressionSO::FromJson(nlohmann::json::parse(c)), std::invalid_argument) << c;
+    for (const auto& c : cases)
+        testing_files::ExpectBrokenFile(
+            "progression.json", c.text, [](const std::string& path) { ProgressionSO::Load(path); }, c.rule);
 }
 
 }  // namespace
