@@ -91,6 +91,21 @@ function decodePng(buffer) {
   return { width, height, at: (x, y) => Array.from(pixels.subarray((y * width + x) * channels, (y * width + x) * channels + 3)) };
 }
 
+// The most common colour of the picture (to 4 bits a channel): the sky behind the board.
+function backgroundOf(png) {
+  const counts = new Map();
+  let best = 0, colour = [0, 0, 0];
+  for (let y = 0; y < png.height; y += 5)
+    for (let x = 0; x < png.width; x += 5) {
+      const [r, g, b] = png.at(x, y);
+      const key = (r >> 4) * 256 + (g >> 4) * 16 + (b >> 4);
+      const n = (counts.get(key) || 0) + 1;
+      counts.set(key, n);
+      if (n > best) [best, colour] = [n, [r, g, b]];
+    }
+  return colour;
+}
+
 // Distinct colours (to 4 bits a channel) in a band of the picture, as fractions of its height.
 function coloursIn(png, top, bottom) {
   const seen = new Set();
@@ -189,7 +204,7 @@ try {
   const shown = await state();
   const shot = await page.screenshot({ path: screenshotPath });
   const png = decodePng(shot);
-  const sky = png.at(Math.floor(png.width * 0.03), Math.floor(png.height * 0.97));
+  const sky = backgroundOf(png);
   const [cx, cy] = (shown.move || dealt.move).from.map((v) => Math.round(v * kPhone.deviceScaleFactor));
   const card = png.at(cx, cy);
   const differs = (a, b) => Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]) > 60;
@@ -248,16 +263,77 @@ try {
     `coins ${left.coins} -> ${back.coins}, level ${left.level + 1} -> ${back.level + 1}`);
   check(back.deviceId === left.deviceId, 'the device id survived the reload', back.deviceId);
 
-  // 7. Frame rate at 1080x2400 over three seconds of play.
+  // 7. Frame rate at 1080x2400 over three seconds of play, beside the empty canvas's.
   await framesLater(30);
   const a = await state();
   const t0 = Date.now();
   await page.waitForTimeout(3000);
   const b = await state();
   const fps = ((b.frame - a.frame) * 1000) / (Date.now() - t0);
-  console.log(`browser: frame rate at ${b.width}x${b.height}: ${fps.toFixed(1)} fps in headless Chromium ` +
-    `(the game's own work ${b.frameMs.toFixed(1)} ms a frame, room for ${Math.floor(1000 / Math.max(b.frameMs, 0.1))} fps; ` +
-    `the rest is the browser's software WebGL, this machine has no GPU); ${b.drawCalls} draw calls`);
+  await page.close();
+  // The same browser's frame rate for a WebGL 2 canvas of the phone's size that only clears:
+  // the ceiling any page reaches here (measured alone, once the game's page is closed).
+  const empty = await context.newPage();
+  await empty.setContent(`<body style="margin:0"><canvas id="c" style="width:100vw;height:100vh;display:block"></canvas><script>
+    const c = document.getElementById('c');
+    c.width = Math.round(innerWidth * devicePixelRatio); c.height = Math.round(innerHeight * devicePixelRatio);
+    const gl = c.getContext('webgl2', { antialias: false, alpha: false, depth: false });
+    window.count = 0;
+    (function frame() { gl.clearColor(Math.random(), 0.5, 0.5, 1); gl.clear(gl.COLOR_BUFFER_BIT); window.count++; requestAnimationFrame(frame); })();
+  </script></body>`);
+  await empty.waitForTimeout(500);
+  const e0 = await empty.evaluate(() => window.count);
+  const te = Date.now();
+  await empty.waitForTimeout(3000);
+  const ceiling = ((await empty.evaluate(() => window.count)) - e0) * 1000 / (Date.now() - te);
+  await empty.close();
+  console.log(`browser: frame rate at ${b.width}x${b.height}: the game ${fps.toFixed(1)} fps; an empty WebGL 2 canvas of ` +
+    `that size ${ceiling.toFixed(1)} fps in the same headless Chromium (software WebGL, no GPU on this machine); ` +
+    `the game's own work ${b.frameMs.toFixed(1)} ms a frame (room for ${Math.floor(1000 / Math.max(b.frameMs, 0.1))} fps), ` +
+    `${b.drawCalls} draw calls`);
+
+  // 8. A desktop browser: the mouse is the finger, on the portrait canvas in the middle.
+  const desk = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const deskPage = await desk.newPage();
+  deskPage.on('pageerror', (e) => problems.push(`page error (desktop): ${e.message}`));
+  await deskPage.goto(base);
+  await deskPage.waitForFunction(() => window.brickwise && window.brickwise.firstFrameMs, null, { timeout: 30000 });
+  const deskState = () => deskPage.evaluate(() => window.brickwise.brickwiseState());
+  const deskFrames = async (n) => {
+    const f = (await deskState()).frame + n;
+    await deskPage.waitForFunction((g) => window.brickwise.brickwiseState().frame >= g, f, { timeout: 60000 });
+  };
+  for (let i = 0; i < 600 && !((await deskState()).hand > 0 && (await deskState()).move); i++) await deskPage.waitForTimeout(50);
+  await deskFrames(60);
+  const rect = await deskPage.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const d0 = await deskState();
+  const [mx0, my0] = [d0.move.from[0] + rect.left, d0.move.from[1] + rect.top];
+  await deskPage.mouse.move(mx0, my0);
+  await deskPage.mouse.down();
+  await deskFrames(1);
+  await deskPage.mouse.move(mx0, my0 - 24, { steps: 3 });
+  await deskFrames(2);
+  const d1 = await deskState();
+  const [mx1, my1] = [(d1.move || d0.move).to[0] + rect.left, (d1.move || d0.move).to[1] + rect.top];
+  for (let i = 1; i <= 8; i++) {
+    await deskPage.mouse.move(mx0 + ((mx1 - mx0) * i) / 8, my0 - 24 + ((my1 - my0 + 24) * i) / 8);
+    await deskFrames(1);
+  }
+  await deskPage.mouse.up();
+  let d2 = d0;
+  const deskPlaced = (s) => s.hand < d0.hand && (s.filled > d0.filled || s.coins > d0.coins);
+  for (let i = 0; i < 200 && !deskPlaced(d2); i++) {
+    await deskPage.waitForTimeout(50);
+    d2 = await deskState();
+  }
+  check(rect.width < rect.height && deskPlaced(d2),
+    'a mouse drag in a desktop window placed a card',
+    `canvas ${Math.round(rect.width)}x${Math.round(rect.height)} in 1280x800, hand ${d0.hand} -> ${d2.hand}, coins ${d0.coins} -> ${d2.coins}`);
+  await desk.close();
+
   check(problems.length === 0, 'no page errors', problems.slice(0, 3).join(' | '));
 } catch (e) {
   check(false, 'browser test ran to its end', e.message.split('\n')[0]);
