@@ -10,18 +10,18 @@ set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${WEB_INCLUDE})
 foreach(lib nlohmann stb)
   if(NOT EXISTS /usr/include/${lib})
-    message(FATAL_ERROR "web build: /usr/include/${lib} is missing (scripts/deps installs it)")
+    message(FATAL_ERROR "web build: /usr/include/${lib} is missing (scripts/web installs it)")
   endif()
   file(CREATE_LINK /usr/include/${lib} ${WEB_INCLUDE}/${lib} SYMBOLIC)
 endforeach()
 
-# Its clang still takes coroutines from <experimental/coroutine> (see engine/Time/CoroutineStd.h),
-# and hands one sequence to the next (symmetric transfer) only as a WebAssembly tail call: the
-# page needs a browser with tail calls (Chrome 112, Firefox 121, Safari 18.2 and later).
+# Its clang still takes coroutines from <experimental/coroutine> (see engine/Time/CoroutineStd.h,
+# which also keeps sequences from needing WebAssembly tail calls, so older phones' browsers run it).
 # Warnings stay on but do not stop the build: the desktop build (GCC, -Werror) is the one that
 # holds the tree to them, and clang's extra ones should not block a landing.
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine -Wno-error)
-add_link_options(-fexceptions -mtail-call)
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine -Wno-error)
+# C++ exceptions stay on: a data file the game cannot use stops it with its message, as on a desktop.
+add_link_options(-fexceptions)
 
 # The engine without the desktop backends (SDL window, SDL_image, SDL game controllers).
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)

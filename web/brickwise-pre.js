@@ -54,6 +54,12 @@ Module.brickwiseState = function () {
   return JSON.parse(UTF8ToString(Module._brickwise_state()));
 };
 
+// The Web Audio context the game's OpenAL plays through: 'running' once the browser lets the
+// page make sound (after the first touch, click or key), 'suspended' before, 'none' without one.
+Module.brickwiseAudioState = function () {
+  return typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none';
+};
+
 Module.print = Module.print || function (text) { console.log(text); };
 Module.printErr = Module.printErr || function (text) { console.warn(text); };
 Module.onAbort = function (what) {

@@ -159,7 +159,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brickwise_state() {
           ",\"drawCalls\":" + std::to_string(stats.drawCalls) + ",\"coins\":" + std::to_string(data.softCurrency) +
           ",\"level\":" + std::to_string(data.progressionLevel) + ",\"score\":" + std::to_string(data.materialScore) +
           ",\"filled\":" + std::to_string(grid ? grid->GetFullGridCells().size() : 0) +
-          ",\"hand\":" + std::to_string(cards && cards->m_Cards ? cards->m_Cards->Count() : 0) + ",\"deviceId\":\"" +
+          ",\"hand\":" + std::to_string(cards && cards->m_Cards ? cards->m_Cards->Count() : 0) + ",\"audio\":\"" +
+          std::string(Engine::Audio::Backend().Name()) + "\",\"deviceId\":\"" +
           Engine::Application::deviceUniqueIdentifier() + "\",\"move\":" + move + "}";
     return out.c_str();
 }

@@ -23,12 +23,20 @@ void SetWait(CoroutineStd::coroutine_handle<Coroutine::promise_type> h, Coroutin
 }
 }  // namespace
 
-CoroutineStd::coroutine_handle<> Coroutine::promise_type::FinalAwaiter::await_suspend(
+CoroutineStd::TransferResult Coroutine::promise_type::FinalAwaiter::await_suspend(
     CoroutineStd::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
+#if BRICKWISE_SYMMETRIC_TRANSFER
     if (p.continuation) return p.continuation;
     if (p.task) p.task->finished = true;
     return CoroutineStd::noop_coroutine();
+#else
+    // Last thing done here: the awaiting caller may end this frame before the call returns.
+    if (p.continuation)
+        p.continuation.resume();
+    else if (p.task)
+        p.task->finished = true;
+#endif
 }
 
 Coroutine& Coroutine::operator=(Coroutine&& o) noexcept {
@@ -44,12 +52,17 @@ Coroutine::~Coroutine() {
     if (m_Handle) m_Handle.destroy();
 }
 
-CoroutineStd::coroutine_handle<> Coroutine::await_suspend(
-    CoroutineStd::coroutine_handle<promise_type> caller) noexcept {
+CoroutineStd::TransferResult Coroutine::await_suspend(CoroutineStd::coroutine_handle<promise_type> caller) noexcept {
     promise_type& inner = m_Handle.promise();
     inner.task = caller.promise().task;
     inner.continuation = caller;
+#if BRICKWISE_SYMMETRIC_TRANSFER
     return m_Handle;
+#else
+    // Last thing done here: a sequence that ends at once resumes the caller, which may let go
+    // of this awaiter before the call returns.
+    m_Handle.resume();
+#endif
 }
 
 void NextFrame::await_suspend(CoroutineStd::coroutine_handle<Coroutine::promise_type> h) const noexcept {

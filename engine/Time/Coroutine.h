@@ -28,7 +28,7 @@ public:
         CoroutineStd::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            CoroutineStd::coroutine_handle<> await_suspend(CoroutineStd::coroutine_handle<promise_type> h) noexcept;
+            CoroutineStd::TransferResult await_suspend(CoroutineStd::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -50,7 +50,7 @@ public:
 
     // Awaiting a sequence from inside another one.
     bool await_ready() const noexcept { return done(); }
-    CoroutineStd::coroutine_handle<> await_suspend(CoroutineStd::coroutine_handle<promise_type> caller) noexcept;
+    CoroutineStd::TransferResult await_suspend(CoroutineStd::coroutine_handle<promise_type> caller) noexcept;
     void await_resume() const noexcept {}
 
     Handle release() {

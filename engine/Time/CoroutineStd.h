@@ -19,3 +19,22 @@ using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 }  // namespace Engine::CoroutineStd
 #endif
+
+// Whether an awaiter hands control straight to another sequence (symmetric transfer, no stack
+// growth). Clang makes that a WebAssembly tail call, which browsers before Chrome 112, Firefox
+// 121 and Safari 18.2 cannot run, so the browser build instead resumes the next sequence from
+// inside the awaiter: a nested call, harmless as sequences nest only a few levels deep.
+// BRICKWISE_NO_SYMMETRIC_TRANSFER picks the nested form in any build (to test it).
+#if defined(__EMSCRIPTEN__) || defined(BRICKWISE_NO_SYMMETRIC_TRANSFER)
+#define BRICKWISE_SYMMETRIC_TRANSFER 0
+#else
+#define BRICKWISE_SYMMETRIC_TRANSFER 1
+#endif
+
+namespace Engine::CoroutineStd {
+#if BRICKWISE_SYMMETRIC_TRANSFER
+using TransferResult = coroutine_handle<>;
+#else
+using TransferResult = void;
+#endif
+}  // namespace Engine::CoroutineStd

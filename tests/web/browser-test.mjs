@@ -240,6 +240,11 @@ try {
   const afterPlay = await untilState((s) => s.coins > startCoins, 'coins from a merge', 300).catch(() => null);
   check(!!afterPlay, 'a merge paid coins', afterPlay ? `coins ${startCoins} -> ${afterPlay.coins}` : 'no coins');
 
+  const sound = await page.evaluate(() => window.brickwise.brickwiseAudioState());
+  const backend = (await state()).audio;
+  check(backend === 'OpenAL' && sound === 'running', 'sound plays through OpenAL into Web Audio',
+    `backend ${backend}, audio context ${sound}`);
+
   // 5. Leaving: the page hidden (as when the phone shows another app) is the game's save point,
   //    and the record is copied into IndexedDB before the page goes.
   await framesLater(30);
