@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/Core/Debug.h"
 #include "engine/Platform/AtomicFile.h"
@@ -26,6 +27,34 @@ Kind KindOf(const json& value) {
     return Kind::Other;
 }
 
+// Deeper than any record needs, and shallow enough that the library's recursive copy, print and
+// compare of the value are safe on any stack.
+constexpr int kMaxDepth = 64;
+
+// Whether the text nests lists and objects deeper than kMaxDepth, found without parsing it.
+bool NestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 SaveFile::SaveFile(std::string path) : m_Path(std::move(path)), m_Values(std::make_unique<json>(json::object())) {
@@ -42,16 +71,22 @@ SaveFile::SaveFile(std::string path) : m_Path(std::move(path)), m_Values(std::ma
             break;
     }
 
+    // A file that cannot be read safely is treated like one that cannot be parsed: too deep to
+    // handle, or holding a number no double can hold (1e999).
     std::string problem;
-    try {
-        json parsed = json::parse(text);
-        if (parsed.is_object()) {
-            *m_Values = std::move(parsed);
-            return;
+    if (NestsTooDeep(text)) {
+        problem = "it nests lists or objects deeper than " + std::to_string(kMaxDepth) + " levels";
+    } else {
+        try {
+            json parsed = json::parse(text);
+            if (parsed.is_object()) {
+                *m_Values = std::move(parsed);
+                return;
+            }
+            problem = "it does not hold a JSON object";
+        } catch (const json::exception& e) {
+            problem = e.what();
         }
-        problem = "it does not hold a JSON object";
-    } catch (const json::parse_error& e) {
-        problem = e.what();
     }
 
     const std::string aside = AtomicFile::SetAside(m_Path, &error);

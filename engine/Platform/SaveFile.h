@@ -9,7 +9,8 @@ namespace Engine {
 
 // A file of named values (one JSON object, one key per name). Values are changed in memory by
 // Save and reach the disk only at Flush, which replaces the file atomically. A file that cannot
-// be parsed is moved aside as "<file>.corrupt-<time>" and read as empty, so nothing is lost.
+// be read safely (not JSON, not an object, nested deeper than 64 levels, a number beyond a
+// double) is moved aside as "<file>.corrupt-<time>" and read as empty, so nothing is lost.
 class SaveFile {
 public:
     // Opens (reads) the file at path; a missing file reads as empty. The folder is created by Flush.

@@ -1,4 +1,5 @@
 #pragma once
+#include "Core/RecordField.h"
 #include "Game/Board/BlockType.h"
 #include "engine/Math/Vector2Int.h"
 
@@ -12,4 +13,15 @@ struct GridData {
     GridData(Engine::Vector2Int _GridIndex, BlockType _BlockType, int _MergeLevel)
         : gridIndex(_GridIndex), blockType(_BlockType), mergeLevel(_MergeLevel) {}
     bool operator==(const GridData&) const = default;
+
+    // The saved fields, in order (see RecordField).
+    template <class Visit>
+    static void ForEachField(Visit&& visit) {
+        using Quillmoor::Core::RecordField;
+        using Quillmoor::Core::RecordNumber;
+        visit(RecordField<GridData, Engine::Vector2Int>{"gridIndex", &GridData::gridIndex});
+        visit(RecordField<GridData, BlockType>{"blockType", &GridData::blockType});
+        visit(
+            RecordNumber<GridData, int>{"mergeLevel", &GridData::mergeLevel, 0, Quillmoor::Core::kMaxSavedMergeLevel});
+    }
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "Core/RecordField.h"
 #include "Game/Board/BlockType.h"
 
 namespace Quillmoor::Core {
@@ -9,6 +10,13 @@ struct HandData {
     int mergeLevel = 0;
 
     bool operator==(const HandData&) const = default;
+
+    // The saved fields, in order (see RecordField).
+    template <class Visit>
+    static void ForEachField(Visit&& visit) {
+        visit(RecordField<HandData, BlockType>{"blockType", &HandData::blockType});
+        visit(RecordNumber<HandData, int>{"mergeLevel", &HandData::mergeLevel, 0, kMaxSavedMergeLevel});
+    }
 };
 
 }  // namespace Quillmoor::Core

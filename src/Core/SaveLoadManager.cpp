@@ -1,12 +1,16 @@
 #include "Core/SaveLoadManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Core/Debug.h"
@@ -21,21 +25,33 @@ using nlohmann::json;
 namespace {
 
 // --- Writing -----------------------------------------------------------------------------------
+// Every record is written by walking its field list, so what is saved is exactly what is read.
 
-json ToJson(const SettingsData& s) { return json{{"hapticsEnabled", s.hapticsEnabled}}; }
+json ToJson(bool value) { return value; }
+json ToJson(int value) { return value; }
+// A non-finite number has no JSON form; null reads back as a damaged value and the default.
+json ToJson(float value) { return std::isfinite(value) ? json(static_cast<double>(value)) : json(); }
+json ToJson(BlockType type) { return BlockTypeName(type); }
+json ToJson(const Engine::Vector2Int& index) { return json{{"x", index.x}, {"y", index.y}}; }
+json ToJson(const std::shared_ptr<SettingsData>& settings);
+template <class T>
+json ToJson(const std::vector<T>& list);
+json ToJson(const std::shared_ptr<GameData::BlockLevels>& levels);
+json ToJson(const std::map<int, int>& slots);
 
-json ToJson(const GridData& g) {
-    return json{{"gridIndex", {{"x", g.gridIndex.x}, {"y", g.gridIndex.y}}},
-                {"blockType", BlockTypeName(g.blockType)},
-                {"mergeLevel", g.mergeLevel}};
+template <class Record>
+json RecordToJson(const Record& record) {
+    json out = json::object();
+    Record::ForEachField([&](const auto& field) { out[field.name] = ToJson(record.*field.member); });
+    return out;
 }
 
-json ToJson(const HandData& h) { return json{{"blockType", BlockTypeName(h.blockType)}, {"mergeLevel", h.mergeLevel}}; }
+json ToJson(const std::shared_ptr<SettingsData>& settings) { return settings ? RecordToJson(*settings) : json(); }
 
 template <class T>
-json ListToJson(const std::vector<T>& list) {
+json ToJson(const std::vector<T>& list) {
     json out = json::array();
-    for (const T& item : list) out.push_back(ToJson(item));
+    for (const T& item : list) out.push_back(RecordToJson(item));
     return out;
 }
 
@@ -53,182 +69,269 @@ json ToJson(const std::map<int, int>& slots) {
 }
 
 // --- Reading -----------------------------------------------------------------------------------
-// A value of the wrong kind keeps the field's default, for that field only, with one warning.
-// Inside lists and maps only the bad entry is dropped, so the rest of the player's progress stays.
+// A value of the wrong kind keeps the field's default, for that field only, with one warning; a
+// number beyond its field's range is held to the range, with one warning. Inside lists and maps
+// only the bad entry is dropped, so the rest of the player's progress stays. Everything is one
+// pass over the file.
 
 std::string Shown(const json& value) {
-    std::string text = value.dump();
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     return text;
 }
 
-void Warn(std::string_view field, const json& value, std::string_view expected, std::string_view outcome) {
-    Engine::Debug::LogWarning("GameData: \"" + std::string(field) + "\" holds " + Shown(value) + " where " +
-                              std::string(expected) + " belongs; " + std::string(outcome));
-}
+enum class Got { Value, Clamped, Bad };
 
-bool AsInt(const json& value, int& out) {
+// A whole number: an integer, or a float with nothing after the point (3.0 is 3). Held to
+// [min, max] when it lies beyond.
+Got ParseWhole(const json& value, std::int64_t& out) {
     if (value.is_number_unsigned()) {
         const auto n = value.get<std::uint64_t>();
-        if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
-        out = static_cast<int>(n);
-        return true;
+        out = n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                  ? std::numeric_limits<std::int64_t>::max()
+                  : static_cast<std::int64_t>(n);
+        return Got::Value;
     }
     if (value.is_number_integer()) {
-        const auto n = value.get<std::int64_t>();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
-        out = static_cast<int>(n);
-        return true;
+        out = value.get<std::int64_t>();
+        return Got::Value;
     }
-    return false;
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || std::trunc(d) != d) return Got::Bad;
+        // Beyond the int64 range the value is surely out of any field's range: saturate.
+        constexpr double kLimit = 9.0e18;
+        out = d >= kLimit    ? std::numeric_limits<std::int64_t>::max()
+              : d <= -kLimit ? std::numeric_limits<std::int64_t>::min()
+                             : static_cast<std::int64_t>(d);
+        return Got::Value;
+    }
+    return Got::Bad;
 }
 
-bool AsBlockType(const json& value, BlockType& out) {
-    if (value.is_string()) return BlockTypeFromName(value.get<std::string>(), out);
-    // Numbers are accepted too, in case a tool wrote the enum's value.
-    int n = 0;
-    if (!AsInt(value, n) || n < 0 || n > static_cast<int>(BlockType::Obstacle)) return false;
-    out = static_cast<BlockType>(n);
+Got Parse(const json& value, int& out, int min, int max) {
+    std::int64_t n = 0;
+    if (ParseWhole(value, n) == Got::Bad) return Got::Bad;
+    out = static_cast<int>(std::clamp<std::int64_t>(n, min, max));
+    return n < min || n > max ? Got::Clamped : Got::Value;
+}
+
+Got Parse(const json& value, float& out, float min, float max) {
+    if (!value.is_number()) return Got::Bad;
+    const double d = value.get<double>();
+    if (!std::isfinite(d)) return Got::Bad;
+    out = static_cast<float>(std::clamp<double>(d, min, max));
+    return d < min || d > max ? Got::Clamped : Got::Value;
+}
+
+bool Parse(const json& value, bool& out) {
+    if (!value.is_boolean()) return false;
+    out = value.get<bool>();
     return true;
 }
 
-bool AsGridData(const json& value, GridData& out) {
-    if (!value.is_object()) return false;
-    const auto index = value.find("gridIndex");
-    const auto type = value.find("blockType");
-    const auto level = value.find("mergeLevel");
-    if (index == value.end() || type == value.end() || level == value.end() || !index->is_object()) return false;
-    const auto x = index->find("x");
-    const auto y = index->find("y");
-    return x != index->end() && y != index->end() && AsInt(*x, out.gridIndex.x) && AsInt(*y, out.gridIndex.y) &&
-           AsBlockType(*type, out.blockType) && AsInt(*level, out.mergeLevel);
+// A material, by name or (as a tool might write it) by the enum's value. Obstacles are never saved.
+bool Parse(const json& value, BlockType& out) {
+    BlockType type{};
+    if (value.is_string()) {
+        if (!BlockTypeFromName(value.get<std::string>(), type)) return false;
+    } else {
+        int n = 0;
+        if (Parse(value, n, 0, static_cast<int>(BlockType::Obstacle)) != Got::Value) return false;
+        type = static_cast<BlockType>(n);
+    }
+    if (type == BlockType::Obstacle) return false;
+    out = type;
+    return true;
 }
 
-bool AsHandData(const json& value, HandData& out) {
+bool Parse(const json& value, Engine::Vector2Int& out) {
     if (!value.is_object()) return false;
-    const auto type = value.find("blockType");
-    const auto level = value.find("mergeLevel");
-    return type != value.end() && level != value.end() && AsBlockType(*type, out.blockType) &&
-           AsInt(*level, out.mergeLevel);
+    const auto x = value.find("x");
+    const auto y = value.find("y");
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    return x != value.end() && y != value.end() && Parse(*x, out.x, kMin, kMax) == Got::Value &&
+           Parse(*y, out.y, kMin, kMax) == Got::Value;
 }
+
+const char* Expected(bool) { return "true or false"; }
+const char* Expected(BlockType) { return "a material name (Wood, Stone, Metal, Glass, Paint)"; }
+const char* Expected(const GridData&) { return "a grid cell with gridIndex, blockType and mergeLevel"; }
+const char* Expected(const HandData&) { return "a block with blockType and mergeLevel"; }
 
 class RecordReader {
 public:
-    explicit RecordReader(const Engine::SaveFile& file) : m_File(file) {}
+    // Past this many lines, one count stands for the rest: a file with a million bad entries
+    // must not print a million lines.
+    static constexpr int kMaxWarnings = 20;
 
-    // The stored value, or nullptr when the file lacks the name (the field keeps its default).
-    const json* Find(const char* name) {
-        if (!m_File.HasKey(name)) return nullptr;
-        m_Value = m_File.Load(name, json());
-        return &m_Value;
+    ~RecordReader() {
+        if (m_Unlisted > 0)
+            Engine::Debug::LogWarning("GameData: " + std::to_string(m_Unlisted) +
+                                      " more damaged values were dropped or reset (not listed one by one)");
     }
 
-    void Read(const char* name, int& field) {
-        if (const json* v = Find(name)) {
-            if (!AsInt(*v, field)) Warn(name, *v, "a whole number", "keeping the default");
+    // Reads the fields of a record that are present; the others keep their defaults.
+    template <class Record>
+    void ReadFields(const json& object, Record& record, const std::string& prefix) {
+        Record::ForEachField([&](const auto& field) {
+            const auto it = object.find(field.name);
+            if (it != object.end()) ReadField(prefix + field.name, *it, record, field);
+        });
+    }
+
+    template <class Record, class T>
+    void ReadField(const std::string& name, const json& value, Record& record, const RecordField<Record, T>& field) {
+        ReadValue(name, value, record.*field.member);
+    }
+
+    template <class Record, class T>
+    void ReadField(const std::string& name, const json& value, Record& record, const RecordNumber<Record, T>& field) {
+        T read{};
+        switch (Parse(value, read, field.min, field.max)) {
+            case Got::Value:
+                record.*field.member = read;
+                break;
+            case Got::Clamped:
+                Warn(name, value, "a number in " + Range(field.min, field.max), "using " + Range(read, read));
+                record.*field.member = read;
+                break;
+            case Got::Bad:
+                Warn(name, value, std::is_same_v<T, int> ? "a whole number" : "a number", "keeping the default");
+                break;
         }
     }
 
-    void Read(const char* name, float& field) {
-        if (const json* v = Find(name)) {
-            const double d = v->is_number() ? v->get<double>() : std::nan("");
-            if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
-                field = static_cast<float>(d);
-            else
-                Warn(name, *v, "a number", "keeping the default");
-        }
+private:
+    template <class T>
+    static std::string Range(T min, T max) {
+        const auto text = [](T v) {
+            if constexpr (std::is_same_v<T, float>) {
+                char buffer[32];
+                std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(v));
+                return std::string(buffer);
+            } else {
+                return std::to_string(v);
+            }
+        };
+        return min == max ? text(min) : text(min) + ".." + text(max);
     }
 
-    void Read(const char* name, std::shared_ptr<SettingsData>& field) {
-        const json* v = Find(name);
-        if (!v) return;
-        if (v->is_null()) {
+    void Warn(std::string_view field, const json& value, std::string_view expected, std::string_view outcome) {
+        if (++m_Warnings > kMaxWarnings) {
+            ++m_Unlisted;
+            return;
+        }
+        Engine::Debug::LogWarning("GameData: \"" + std::string(field) + "\" holds " + Shown(value) + " where " +
+                                  std::string(expected) + " belongs; " + std::string(outcome));
+    }
+
+    template <class T>
+    void ReadValue(const std::string& name, const json& value, T& field) {
+        if (!Parse(value, field)) Warn(name, value, Expected(field), "keeping the default");
+    }
+
+    void ReadValue(const std::string& name, const json& value, std::shared_ptr<SettingsData>& field) {
+        if (value.is_null()) {
             // Saved without settings: the game manager puts the defaults in and saves.
             field.reset();
             return;
         }
-        if (!v->is_object()) {
-            Warn(name, *v, "the settings", "keeping the defaults");
+        if (!value.is_object()) {
+            Warn(name, value, "the settings", "keeping the defaults");
             return;
         }
         auto settings = std::make_shared<SettingsData>();
-        if (const auto h = v->find("hapticsEnabled"); h != v->end()) {
-            if (h->is_boolean())
-                settings->hapticsEnabled = h->get<bool>();
-            else
-                Warn("settingsData.hapticsEnabled", *h, "true or false", "keeping the default");
-        }
+        ReadFields(value, *settings, name + ".");
         field = std::move(settings);
     }
 
-    template <class T, class Parse>
-    void ReadList(const char* name, std::vector<T>& field, Parse parse, std::string_view expected) {
-        const json* v = Find(name);
-        if (!v) return;
-        if (!v->is_array()) {
-            Warn(name, *v, "a list", "keeping the default");
+    // A list entry is taken whole or not at all: every field present and in range.
+    template <class Record>
+    bool ReadEntry(const json& value, Record& out) {
+        if (!value.is_object()) return false;
+        bool ok = true;
+        Record::ForEachField([&](const auto& field) {
+            if (!ok) return;
+            const auto it = value.find(field.name);
+            ok = it != value.end() && ReadEntryField(*it, out, field);
+        });
+        return ok;
+    }
+
+    template <class Record, class T>
+    static bool ReadEntryField(const json& value, Record& record, const RecordField<Record, T>& field) {
+        return Parse(value, record.*field.member);
+    }
+
+    template <class Record, class T>
+    static bool ReadEntryField(const json& value, Record& record, const RecordNumber<Record, T>& field) {
+        return Parse(value, record.*field.member, field.min, field.max) == Got::Value;
+    }
+
+    template <class T>
+    void ReadValue(const std::string& name, const json& value, std::vector<T>& field) {
+        if (!value.is_array()) {
+            Warn(name, value, "a list", "keeping the default");
             return;
         }
         std::vector<T> list;
-        for (std::size_t i = 0; i < v->size(); ++i) {
+        list.reserve(value.size());
+        for (std::size_t i = 0; i < value.size(); ++i) {
             T item;
-            if (parse((*v)[i], item))
+            if (ReadEntry(value[i], item))
                 list.push_back(item);
             else
-                Warn(std::string(name) + "[" + std::to_string(i) + "]", (*v)[i], expected, "dropping that entry");
+                Warn(name + "[" + std::to_string(i) + "]", value[i], Expected(item), "dropping that entry");
         }
         field = std::move(list);
     }
 
-    void Read(const char* name, std::shared_ptr<GameData::BlockLevels>& field) {
-        const json* v = Find(name);
-        if (!v) return;
-        if (!v->is_object()) {
-            Warn(name, *v, "a map of material names to levels", "keeping the default");
+    void ReadValue(const std::string& name, const json& value, std::shared_ptr<GameData::BlockLevels>& field) {
+        if (!value.is_object()) {
+            Warn(name, value, "a map of material names to levels", "keeping the default");
             return;
         }
         auto levels = std::make_shared<GameData::BlockLevels>();
-        for (auto it = v->begin(); it != v->end(); ++it) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
             BlockType type{};
             int level = 0;
-            const std::string entry = std::string(name) + "." + it.key();
-            if (!BlockTypeFromName(it.key(), type))
-                Warn(entry, it.key(), "a material name (Wood, Stone, Metal, Glass, Paint)", "dropping that entry");
-            else if (!AsInt(it.value(), level))
-                Warn(entry, it.value(), "a whole number", "dropping that entry");
+            const std::string entry = name + "." + it.key();
+            if (!Parse(json(it.key()), type))
+                Warn(entry, it.key(), Expected(type), "dropping that entry");
+            else if (Parse(it.value(), level, 0, kMaxSavedMergeLevel) != Got::Value)
+                Warn(entry, it.value(), "a merge level in " + Range(0, kMaxSavedMergeLevel), "dropping that entry");
             else
                 (*levels)[type] = level;
         }
         field = std::move(levels);
     }
 
-    void Read(const char* name, std::map<int, int>& field) {
-        const json* v = Find(name);
-        if (!v) return;
-        if (!v->is_object()) {
-            Warn(name, *v, "a map of slot numbers to values", "keeping the default");
+    void ReadValue(const std::string& name, const json& value, std::map<int, int>& field) {
+        if (!value.is_object()) {
+            Warn(name, value, "a map of slot numbers to values", "keeping the default");
             return;
         }
+        constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
         std::map<int, int> slots;
-        for (auto it = v->begin(); it != v->end(); ++it) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
             int slot = 0;
-            int value = 0;
-            const std::string entry = std::string(name) + "." + it.key();
+            int number = 0;
+            const std::string entry = name + "." + it.key();
             const std::string& key = it.key();
             const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), slot);
             if (error != std::errc() || end != key.data() + key.size() || key.empty())
                 Warn(entry, it.key(), "a slot number", "dropping that entry");
-            else if (!AsInt(it.value(), value))
+            else if (Parse(it.value(), number, kMin, kMax) != Got::Value)
                 Warn(entry, it.value(), "a whole number", "dropping that entry");
             else
-                slots[slot] = value;
+                slots[slot] = number;
         }
         field = std::move(slots);
     }
 
-private:
-    const Engine::SaveFile& m_File;
-    json m_Value;
+    int m_Warnings = 0;
+    int m_Unlisted = 0;
 };
 
 void RemoveEntry(const fs::path& path, bool isFolder) {
@@ -250,20 +353,7 @@ std::string SaveLoadManager::SaveFilePath() {
 void SaveLoadManager::SaveGameData(const GameData& gameData) {
     // Opening keeps any value a newer version stored; Flush replaces the file atomically.
     Engine::SaveFile file(SaveFilePath());
-    file.Save("settingsData", gameData.settingsData ? ToJson(*gameData.settingsData) : json());
-    file.Save("playTime", gameData.playTime);
-    file.Save("townLevel", gameData.townLevel);
-    file.Save("progressionLevel", gameData.progressionLevel);
-    file.Save("attemptNumber", gameData.attemptNumber);
-    file.Save("softCurrency", gameData.softCurrency);
-    file.Save("hardCurrency", gameData.hardCurrency);
-    file.Save("tutorialStep", gameData.tutorialStep);
-    file.Save("gridData", ListToJson(gameData.gridData));
-    file.Save("handData", ListToJson(gameData.handData));
-    file.Save("materialScore", gameData.materialScore);
-    file.Save("currentMaxMergeLevelsData", ToJson(gameData.currentMaxMergeLevelsData));
-    file.Save("globalMaxMergeLevelsData", ToJson(gameData.globalMaxMergeLevelsData));
-    file.Save("slotData", ToJson(gameData.slotData));
+    GameData::ForEachField([&](const auto& field) { file.Save(field.name, ToJson(gameData.*field.member)); });
     file.Flush();  // logs its own failure; the previous file then stays as it was
 }
 
@@ -278,21 +368,10 @@ GameData SaveLoadManager::LoadGameData() {
         file = std::make_unique<Engine::SaveFile>(path);
     }
 
-    RecordReader reader(*file);
-    reader.Read("settingsData", data.settingsData);
-    reader.Read("playTime", data.playTime);
-    reader.Read("townLevel", data.townLevel);
-    reader.Read("progressionLevel", data.progressionLevel);
-    reader.Read("attemptNumber", data.attemptNumber);
-    reader.Read("softCurrency", data.softCurrency);
-    reader.Read("hardCurrency", data.hardCurrency);
-    reader.Read("tutorialStep", data.tutorialStep);
-    reader.ReadList("gridData", data.gridData, AsGridData, "a grid cell with gridIndex, blockType and mergeLevel");
-    reader.ReadList("handData", data.handData, AsHandData, "a block with blockType and mergeLevel");
-    reader.Read("materialScore", data.materialScore);
-    reader.Read("currentMaxMergeLevelsData", data.currentMaxMergeLevelsData);
-    reader.Read("globalMaxMergeLevelsData", data.globalMaxMergeLevelsData);
-    reader.Read("slotData", data.slotData);
+    RecordReader reader;
+    GameData::ForEachField([&](const auto& field) {
+        if (file->HasKey(field.name)) reader.ReadField(field.name, file->Load(field.name, json()), data, field);
+    });
     return data;
 }
 

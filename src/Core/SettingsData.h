@@ -1,4 +1,5 @@
 #pragma once
+#include "Core/RecordField.h"
 
 namespace Quillmoor::Core {
 
@@ -7,6 +8,12 @@ struct SettingsData {
     bool hapticsEnabled = true;
 
     bool operator==(const SettingsData&) const = default;
+
+    // The saved fields, in order (see RecordField).
+    template <class Visit>
+    static void ForEachField(Visit&& visit) {
+        visit(RecordField<SettingsData, bool>{"hapticsEnabled", &SettingsData::hapticsEnabled});
+    }
 };
 
 }  // namespace Quillmoor::Core

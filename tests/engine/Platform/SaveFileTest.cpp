@@ -125,12 +125,21 @@ TEST(SaveFile, NonFiniteNumbersAreRefused) {
     EXPECT_EQ(log.warnings.size(), 2u);
 }
 
-// A file that is not a JSON object is kept, byte for byte, beside the new one, and reads as empty.
+// A file that is not a JSON object, or cannot be handled safely (a number beyond a double, lists
+// nested 100,000 deep: a stack overflow when printed or copied), is kept, byte for byte, beside
+// the new one, and reads as empty.
 TEST(SaveFile, UnreadableFileIsSetAsideAndReadAsEmpty) {
-    const char* contents[] = {"not json at all",   R"({"progressionLevel": 4, "soft)", "[1, 2, 3]", "", "null",
-                              "{\"a\":1} trailing"};
-    for (const char* content : contents) {
-        SCOPED_TRACE(content);
+    const std::string contents[] = {"not json at all",
+                                    R"({"progressionLevel": 4, "soft)",
+                                    "[1, 2, 3]",
+                                    "",
+                                    "null",
+                                    "{\"a\":1} trailing",
+                                    R"({"progressionLevel": 4, "playTime": 1e999})",
+                                    "{\"slotData\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+                                    "{\"x\": " + std::string(64, '[') + std::string(64, ']') + "}"};
+    for (const std::string& content : contents) {
+        SCOPED_TRACE(content.substr(0, 60));
         const fs::path folder = PlatformTest::TestFolder();
         const fs::path path = folder / "GameData.json";
         PlatformTest::WriteText(path, content);
@@ -152,6 +161,17 @@ TEST(SaveFile, UnreadableFileIsSetAsideAndReadAsEmpty) {
         EXPECT_EQ(SaveFile(path.string()).Load("progressionLevel", -1), 1);
         EXPECT_EQ(PlatformTest::ReadText(copies[0]), content);
     }
+}
+
+TEST(SaveFile, NestingUpToTheLimitReadsNormally) {
+    const fs::path path = PlatformTest::TestFolder() / "deep.json";
+    // 64 levels in all: the object and 63 lists (brackets inside strings do not count).
+    PlatformTest::WriteText(path, R"({"s": "[[[[{{", "x": )" + std::string(63, '[') + std::string(63, ']') + "}");
+    LogCapture log;
+    const SaveFile file(path.string());
+    EXPECT_TRUE(file.HasKey("x"));
+    EXPECT_EQ(file.Load("s", ""), "[[[[{{");
+    EXPECT_TRUE(log.warnings.empty());
 }
 
 TEST(SaveFile, SecondCorruptionGetsItsOwnName) {

@@ -34,7 +34,10 @@ TEST_F(GameManagerTest, FirstLaunchWritesEveryFieldAndStartsTheLevel) {
     const json file = ReadJson(SavePath());
     std::set<std::string> keys;
     for (const auto& [key, value] : file.items()) keys.insert(key);
-    EXPECT_EQ(keys, std::set<std::string>(std::begin(GameData::kFieldNames), std::end(GameData::kFieldNames)));
+    EXPECT_EQ(keys, [] {
+        const auto names = GameData::FieldNames();
+        return std::set<std::string>(names.begin(), names.end());
+    }());
     EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", true}}));
     for (const char* number : {"playTime", "townLevel", "progressionLevel", "attemptNumber", "softCurrency",
                                "hardCurrency", "tutorialStep", "materialScore"})

@@ -84,13 +84,14 @@ TEST_F(SaveLoadManagerTest, WrongTypeFallsBackForThatFieldOnly) {
     })");
     GameData expected;
     expected.progressionLevel = 6;
+    expected.softCurrency = std::numeric_limits<int>::max();  // held to its range
     expected.tutorialStep = 2;
     expected.gridData = {{{1, 2}, BlockType::Metal, 3}};
     *expected.currentMaxMergeLevelsData = {{BlockType::Wood, 2}};
     expected.slotData = {{1, 5}};
 
     EXPECT_TRUE(m_Saves->LoadGameData() == expected);
-    // One line per bad value: hapticsEnabled, playTime, townLevel, softCurrency, two grid
+    // One line per bad value: hapticsEnabled, playTime, townLevel, softCurrency (clamped), two grid
     // entries, handData, two map entries, the global map, two slot entries.
     EXPECT_EQ(m_Log.warnings.size(), 12u);
     for (const std::string& line : m_Log.warnings) EXPECT_TRUE(line.starts_with("GameData: \"")) << line;
