@@ -439,6 +439,12 @@ int main(int argc, char** argv) {
             break;
     }
     Engine::Debug::SetVerbose(options.verbose);
+    // One game per data folder: a second one would replace the first one's saves. The lock file
+    // is also the test that the folder can be written at all.
+    if (std::string error; !Engine::Application::LockPersistentDataPath(&error)) {
+        std::fprintf(stderr, "brickwise: %s\n", error.c_str());
+        return 1;
+    }
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     // The game is played with one finger.

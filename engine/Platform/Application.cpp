@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #if defined(__APPLE__)
@@ -20,6 +21,7 @@
 #include "BrickwiseVersion.h"
 #include "engine/Core/Debug.h"
 #include "engine/Platform/AtomicFile.h"
+#include "engine/Platform/DataFolderLock.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +32,7 @@ namespace {
 std::string g_PlatformOverride;
 std::string g_DataPath;  // resolved folder, empty until first asked for
 std::string g_DeviceId;
+std::unique_ptr<DataFolderLock> g_DataLock;
 bool g_QuitRequested = false;
 Application::UrlOpener g_UrlOpener;
 
@@ -196,7 +199,16 @@ bool Application::SetPersistentDataPath(std::string_view path) {
     }
     g_DataPath = folder;
     g_DeviceId.clear();  // the id lives in the folder
+    g_DataLock.reset();  // and so does the lock
     return true;
+}
+
+bool Application::LockPersistentDataPath(std::string* error) {
+    std::string reason;
+    const std::string folder = persistentDataPath();
+    if (DataFolderLock::Acquire(folder, g_DataLock, reason) == DataFolderLock::Result::Locked) return true;
+    if (error) *error = reason;
+    return false;
 }
 
 std::string Application::deviceUniqueIdentifier() {
@@ -286,6 +298,7 @@ void Application::Reset() {
     g_PlatformOverride.clear();
     g_DataPath.clear();
     g_DeviceId.clear();
+    g_DataLock.reset();
     g_QuitRequested = false;
     g_UrlOpener = nullptr;
     targetFrameRate = -1;

@@ -29,6 +29,11 @@ public:
     // path is empty, names something that is not a folder, or cannot be created.
     static bool SetPersistentDataPath(std::string_view path);
 
+    // Takes the data folder for this process alone until Reset or exit (see DataFolderLock), so
+    // that a second game on the same folder cannot replace this one's saves. False, with *error
+    // naming the folder, when another process has it or it cannot be written.
+    static bool LockPersistentDataPath(std::string* error);
+
     // Opens an http or https address in the browser. Anything else (file://, javascript:,
     // custom schemes, control characters) is refused with a warning. Returns whether it opened.
     static bool OpenURL(std::string_view url);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -100,13 +101,17 @@ bool AtomicFile::Write(const std::string& path, std::string_view contents, std::
         return false;
     }
 
-    fs::path temporary = target;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh name, created exclusively: a file or link planted at a guessable name (or a second
+    // writer's temporary file) is never opened, so a save cannot be sent through a link out of the
+    // folder. mkstemp creates with O_EXCL, which also refuses an existing link.
+    std::string name = target.string() + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    const fs::path temporary(name);
     if (fd < 0) {
-        SetError(error, "cannot create " + temporary.string() + ": " + ErrnoText());
+        SetError(error, "cannot create a temporary file beside " + path + ": " + ErrnoText());
         return false;
     }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     const bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
     const std::string writeError = written ? std::string() : ErrnoText();
     const bool closed = ::close(fd) == 0;

@@ -5,8 +5,9 @@
 namespace Engine {
 
 // Whole-file reads and writes for small data files (save file, device id). A write goes to a
-// temporary file in the same folder, is synced, and is then renamed over the old file, so a
-// crash at any moment leaves either the old file or the new one, never a torn mix.
+// temporary file in the same folder ("<file>.tmp-XXXXXX", a fresh name created exclusively, so
+// never through a planted link), is synced, and is then renamed over the old file, so a crash at
+// any moment leaves either the old file or the new one, never a torn mix.
 class AtomicFile {
 public:
     enum class ReadResult { Ok, Missing, Failed };

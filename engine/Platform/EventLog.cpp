@@ -1,5 +1,9 @@
 #include "engine/Platform/EventLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -39,22 +43,41 @@ bool EventLog::Open() {
     const fs::path path(m_Path);
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
 
+    // Never through a link: a planted events.jsonl link must not make the log read or append to
+    // the file it names. Only a regular file will do; O_NONBLOCK keeps a planted FIFO from
+    // hanging the open.
+    const int fd = ::open(m_Path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        m_OpenError = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_OpenError = "it is not a regular file";
+        ::close(fd);
+        return false;
+    }
+
     // Continue the numbering of earlier runs, and start on a fresh line if the last run
     // stopped in the middle of one.
-    bool endsMidLine = false;
-    if (std::FILE* existing = std::fopen(m_Path.c_str(), "rb")) {
-        int c = 0;
-        int last = '\n';
-        while ((c = std::fgetc(existing)) != EOF) {
-            if (c == '\n') ++m_Seq;
-            last = c;
-        }
-        endsMidLine = last != '\n';
-        if (endsMidLine) ++m_Seq;  // the torn line had taken its number
-        std::fclose(existing);
+    char buffer[1 << 14];
+    char last = '\n';
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i)
+            if (buffer[i] == '\n') ++m_Seq;
+        last = buffer[n - 1];
     }
-    m_File = std::fopen(m_Path.c_str(), "ab");
-    if (!m_File) return false;
+    const bool endsMidLine = last != '\n';
+    if (endsMidLine) ++m_Seq;  // the torn line had taken its number
+    m_File = ::fdopen(fd, "ab");
+    if (!m_File) {
+        m_OpenError = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
     if (endsMidLine) std::fputc('\n', m_File);
     return true;
 }
@@ -91,7 +114,8 @@ bool EventLog::Append(std::string_view service, std::string_view event, const js
     }
     if (!written && !m_FailureReported) {
         m_FailureReported = true;
-        Debug::LogError("EventLog: cannot write " + m_Path + ": " + std::strerror(errno));
+        Debug::LogError("EventLog: cannot write " + m_Path + ": " +
+                        (m_File || m_OpenError.empty() ? std::string(std::strerror(errno)) : m_OpenError));
     }
 
     ++m_Seq;

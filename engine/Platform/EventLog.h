@@ -14,7 +14,7 @@ namespace Engine {
 class EventLog {
 public:
     // Appends to filePath (its folder is created on the first line); seq continues after the
-    // lines already in the file.
+    // lines already in the file. A link or anything but a regular file there is not written.
     explicit EventLog(std::string filePath);
     ~EventLog();
     EventLog(const EventLog&) = delete;
@@ -46,6 +46,7 @@ private:
     bool m_Echo = false;
     bool m_Opened = false;  // Open was tried (it is tried once)
     bool m_FailureReported = false;
+    std::string m_OpenError;  // why Open failed, for the one error line
     long long m_Seq = 0;
     std::vector<std::string> m_Secrets;
     std::vector<std::string> m_Lines;

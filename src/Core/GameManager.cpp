@@ -105,7 +105,7 @@ void GameManager::LevelFail() {
 }
 
 void GameManager::AddCoin(int amount) {
-    m_GameData.softCurrency += amount;
+    m_GameData.softCurrency = AddSaturated(m_GameData.softCurrency, amount);
     if (UIManager* ui = m_UIManager.Get()) ui->SetLevelSoftCurrency(m_GameData.softCurrency);
 }
 

@@ -13,8 +13,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "Core/GameDataWarnings.h"
 #include "engine/Core/Debug.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/DataFolderLock.h"
 #include "engine/Platform/SaveFile.h"
 
 namespace Quillmoor::Core {
@@ -161,16 +163,6 @@ const char* Expected(const HandData&) { return "a block with blockType and merge
 
 class RecordReader {
 public:
-    // Past this many lines, one count stands for the rest: a file with a million bad entries
-    // must not print a million lines.
-    static constexpr int kMaxWarnings = 20;
-
-    ~RecordReader() {
-        if (m_Unlisted > 0)
-            Engine::Debug::LogWarning("GameData: " + std::to_string(m_Unlisted) +
-                                      " more damaged values were dropped or reset (not listed one by one)");
-    }
-
     // Reads the fields of a record that are present; the others keep their defaults.
     template <class Record>
     void ReadFields(const json& object, Record& record, const std::string& prefix) {
@@ -218,12 +210,8 @@ private:
     }
 
     void Warn(std::string_view field, const json& value, std::string_view expected, std::string_view outcome) {
-        if (++m_Warnings > kMaxWarnings) {
-            ++m_Unlisted;
-            return;
-        }
-        Engine::Debug::LogWarning("GameData: \"" + std::string(field) + "\" holds " + Shown(value) + " where " +
-                                  std::string(expected) + " belongs; " + std::string(outcome));
+        m_Warnings.Warn("\"" + std::string(field) + "\" holds " + Shown(value) + " where " + std::string(expected) +
+                        " belongs; " + std::string(outcome));
     }
 
     template <class T>
@@ -330,8 +318,7 @@ private:
         field = std::move(slots);
     }
 
-    int m_Warnings = 0;
-    int m_Unlisted = 0;
+    GameDataWarnings m_Warnings;
 };
 
 void RemoveEntry(const fs::path& path, bool isFolder) {
@@ -389,6 +376,8 @@ void SaveLoadManager::ClearGameData() {
     // link goes.
     std::vector<fs::path> folders, files;
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        // The running game's hold on the folder stays: deleting it would let a second game in.
+        if (it->path().filename() == Engine::DataFolderLock::kFileName) continue;
         std::error_code statusError;
         const fs::file_status status = it->symlink_status(statusError);
         (fs::is_directory(status) ? folders : files).push_back(it->path());

@@ -5,6 +5,7 @@
 
 #include "Core/AudioManager.h"
 #include "Core/BrickwiseDebugger.h"
+#include "Core/GameDataRepair.h"
 #include "Core/HapticManager.h"
 #include "Core/LevelManager.h"
 #include "Core/SDKEventManager.h"
@@ -129,7 +130,7 @@ void BrickwiseGameManager::StartLevel(bool _IsRestart) {
     }
     grid->Initialize();
     // The town's Initialize(progressionLevel) runs here once the town exists.
-    if (!m_GameData.gridData.empty()) GridSizeDataCorrection();
+    if (!m_GameData.gridData.empty() || !m_GameData.handData.empty()) GridSizeDataCorrection();
     grid->InitializeBlocksOnGrid(m_GameData.gridData, m_GameData.progressionLevel);
     // A record read without a grid snapshot holds an empty list, which is already what a snapshot
     // of the still empty grid would give.
@@ -188,13 +189,17 @@ void BrickwiseGameManager::UpdateGridData() {
 void BrickwiseGameManager::GridSizeDataCorrection() {
     const GridManager* grid = m_Grid.Get();
     if (!grid) return;
-    std::vector<GridData> outside;
-    for (const GridData& d : m_GameData.gridData)
-        if (!grid->IsIndexValid(d.gridIndex)) outside.push_back(d);
-    for (const GridData& d : outside) {
-        auto it = std::find(m_GameData.gridData.begin(), m_GameData.gridData.end(), d);
-        if (it != m_GameData.gridData.end()) m_GameData.gridData.erase(it);
-    }
+    // Beyond the grid's size, a damaged record can name a cell twice, an obstacle's cell or a
+    // level the material does not have: each such entry goes, so every block has its own cell.
+    Quillmoor::Core::GridRules rules;
+    rules.size = grid->m_Size;
+    rules.isFree = [grid](Engine::Vector2Int i) {
+        const GridCell* cell = (*grid)[i];
+        return cell && cell->IsFree();
+    };
+    if (const EvolutionLinesSO* lines = m_EvolutionLinesSO)
+        rules.maxLevel = [lines](BlockType type) { return lines->GetMaxLevelInMergeLine(type); };
+    Quillmoor::Core::DropUnplaceableEntries(m_GameData, rules);
 }
 
 void BrickwiseGameManager::UpdateMaxMergeLevelsData() {
@@ -333,7 +338,7 @@ void BrickwiseGameManager::BlockMerged(GridBlock* _NewBlock, GridCell* _GridCell
         RemoveFinalBlock(_NewBlock, _GridCell);
     // After the removal: a won level saves below, and the saved board must be the one on screen.
     UpdateGridData();
-    m_GameData.materialScore += score;
+    m_GameData.materialScore = Quillmoor::Core::AddSaturated(m_GameData.materialScore, score);
     if (ui)
         ui->SetBar(m_GameData.materialScore, m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel),
                    m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel - 1), m_GameData.progressionLevel,

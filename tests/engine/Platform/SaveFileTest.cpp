@@ -47,7 +47,8 @@ TEST(SaveFile, RoundTripsEveryTypeThroughTheDisk) {
     EXPECT_EQ(file.Load("literal", std::string()), "moor");
     EXPECT_EQ(file.Load("grid", json()), grid);
     EXPECT_EQ(file.Keys().size(), 6u);
-    EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+        EXPECT_EQ(entry.path().filename(), "GameData.json");  // no temporary file left
 }
 
 TEST(SaveFile, FloatsKeepTheirExactValue) {
