@@ -104,6 +104,13 @@ void BrickwiseGameManager::OnDisable() {
     GameManager::OnDisable();
 }
 
+void BrickwiseGameManager::OnDestroy() {
+    // The onboarding handler lives from a level-0 start until the dialog passes; a game that goes
+    // before that must not leave it on the static event.
+    CharacterCanvas::OnOnboardingDialogPassed.Remove(m_OnboardingToken);
+    m_OnboardingToken = {};
+}
+
 // ---- start-up and level start -----------------------------------------------------------------
 
 void BrickwiseGameManager::Initialize() {

@@ -87,6 +87,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void OnDestroy() override;
     void Initialize() override;
     void StartLevel(bool _IsRestart) override;
     void RestartLevel() override;

@@ -10,7 +10,12 @@
 #include "Game/Cards/Card.h"
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "Game/Panels/MergeLibraryPanel.h"
+#include "Game/Town/TownScenePanel.h"
+#include "Game/Tutorial/CharacterCanvas.h"
+#include "Game/Tutorial/MainCharacter.h"
 #include "UI/FailPanel.h"
+#include "UI/LevelPanel.h"
 #include "UI/SettingsPanel.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
@@ -338,6 +343,180 @@ TEST(GameFlow, LeavingTheTownEventRemovesOnlyTheGamesOwnHandler) {
     townOpen();
     EXPECT_EQ(heard, 1);
     townOpen.Remove(token);
+}
+
+// ---- level flow on the assembled scene ---------------------------------------------------------
+
+bool Shown(const Engine::Component* widget) { return widget && widget->gameObject().activeInHierarchy(); }
+
+// The merge library and town buttons of the gameplay view.
+std::pair<bool, bool> LibraryAndTownShown(GameFixture& g) {
+    const auto* ui = g.game().m_UIManager.Get();
+    return {Shown(ui->m_MergeLibraryPanel->m_OpenButton.Get()), Shown(ui->m_TownScenePanel.Get())};
+}
+
+CharacterCanvas& Bubbles() { return *MainCharacter::Instance()->m_CharacterCanvas; }
+
+bool TutorialBubbleUp() {
+    const Engine::RectTransform* bubble = Bubbles().m_LevelStartDialog.Get();
+    return Shown(bubble) && bubble->transform().localScale().x > 0.5f;
+}
+
+std::string LevelShown(GameFixture& g) { return g.game().m_UIManager->m_LevelPanel->levelText->text; }
+
+std::string LayoutBoard(const LevelContent::Layout& layout) {
+    std::vector<GridData> data;
+    for (const auto& b : layout.blocks) data.emplace_back(b.cell, b.type, b.level);
+    std::sort(data.begin(), data.end(), [](const GridData& a, const GridData& b) {
+        return std::pair(a.gridIndex.x, a.gridIndex.y) < std::pair(b.gridIndex.x, b.gridIndex.y);
+    });
+    std::string out;
+    for (const GridData& d : data)
+        out += std::string(BlockTypeName(d.blockType)) + std::to_string(d.mergeLevel) + "@" +
+               std::to_string(d.gridIndex.x) + "," + std::to_string(d.gridIndex.y) + " ";
+    return out;
+}
+
+TEST(GameFlow, TheRestartAfterAFailStartsTheLevelAgain) {
+    GameFixture g(Record(2, kNearlyFull, R"({"materialScore": 230, "softCurrency": 40, "attemptNumber": 1})"));
+    PressPlay(g);
+    g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
+    g.world().Step(3.5f);
+    ASSERT_TRUE(FailPanelUp(g));
+    const int coins = g.game().gameData().softCurrency;
+    g.game().m_UIManager->m_FailPanel->OnRestartPressed();
+    g.world().StepFrames(2);
+    const auto& record = g.game().gameData();
+    EXPECT_EQ(record.materialScore, g.content->progression.GetTotalTargetScore(1));
+    EXPECT_EQ(record.softCurrency, coins);
+    EXPECT_EQ(record.attemptNumber, 2);
+    EXPECT_EQ(g.game().gameState(), GameState::Started);
+    EXPECT_EQ(g.HandCount(), 3) << "a new hand at once";
+    const std::string board = Board(*GridManager::Instance());
+    bool isALayout = false;
+    for (const auto& layout : g.content->level.layouts) isALayout |= board == LayoutBoard(layout);
+    EXPECT_TRUE(isALayout) << board;
+    const auto saved = nlohmann::json::parse(std::ifstream(g.dataDir() + "/GameData.json"));
+    EXPECT_EQ(saved["attemptNumber"], 2);
+}
+
+TEST(GameFlow, TheWinWaitsForTheChainAndShowsTheNewLevelAfterwards) {
+    // The first merge reaches the target; its new Wood 1 then merges again with the two above.
+    GameFixture g(Record(1, {{"Wood", 1, 0, 2}, {"Wood", 1, 1, 2}, {"Wood", 0, 0, 1}, {"Wood", 0, 0, 0}},
+                         R"({"materialScore": 155})"));
+    PressPlay(g);
+    ASSERT_EQ(LevelShown(g), "Level 2");
+    std::vector<float> merges;
+    const auto token = GridManager::OnNewBlockMerged.Add([&](GridBlock*, GridCell*, int, int combo) {
+        merges.push_back(Engine::Time::time);
+        EXPECT_EQ(combo, static_cast<int>(merges.size()));
+    });
+    g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Wood, 0)}, {{1, 1}});
+    float changed = -1.0f;
+    for (int i = 0; i < 75 * 8 && changed < 0.0f; ++i) {
+        g.world().StepFrames(1);
+        if (!merges.empty()) {
+            EXPECT_EQ(g.game().gameData().progressionLevel, 2) << "won at the first merge";
+        }
+        if (LevelShown(g) != "Level 2") changed = Engine::Time::time;
+    }
+    GridManager::OnNewBlockMerged.Remove(token);
+    ASSERT_EQ(merges.size(), 2u) << "the chain went on after the win";
+    EXPECT_EQ(LevelShown(g), "Level 3");
+    // More than 2 s without a merge, then the 2 s the camera takes to the house.
+    EXPECT_NEAR(changed - merges.back(), 4.0f, 3 * Engine::Time::kFixedFrame);
+}
+
+TEST(GameFlow, TheOnboardingRunsItsStepsInOrder) {
+    GameFixture g;
+    g.StartBot();
+    std::vector<int> steps;
+    std::vector<std::string> texts;
+    std::vector<std::pair<bool, bool>> buttons;
+    int last = g.game().gameData().tutorialStep;
+    g.world().Step(1.0f);
+    EXPECT_EQ(LibraryAndTownShown(g), std::make_pair(false, false));
+    for (int i = 0; i < 75 * 240 && g.game().gameData().progressionLevel == 0; ++i) {
+        g.world().StepFrames(1);
+        const int now = g.game().gameData().tutorialStep;
+        if (now == last) continue;
+        last = now;
+        steps.push_back(now);
+        texts.push_back(Bubbles().m_LevelStartDialogText->text);
+        buttons.push_back(LibraryAndTownShown(g));
+    }
+    // Steps 0, 1, 2, 3, 4, 5, 7 and 8 ran, each recording the number of the next one.
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 9}));
+    ASSERT_EQ(texts.size(), 8u);
+    EXPECT_EQ(texts[0], "Merge 3 woods to make logs!");
+    EXPECT_EQ(texts[4], "Continue merging! Make new materials!");
+    EXPECT_EQ(texts[6], "Fill up the material bar to build a house!");
+    EXPECT_EQ(buttons[2], std::make_pair(false, false));
+    EXPECT_EQ(buttons[3], std::make_pair(true, true)) << "the completion branch of step 3 shows both buttons";
+}
+
+TEST(GameFlow, ARelaunchDuringTheOnboardingShowsTheDialogButRunsNoStep) {
+    GameFixture g(Record(0, {}, R"({"tutorialStep": 2})"));
+    g.StartBot();
+    g.world().Step(1.0f);
+    EXPECT_TRUE(Shown(Bubbles().m_OnboardingDialog1.Get())) << "the opening dialog again";
+    EXPECT_EQ(g.HandCount(), 0);
+    g.world().Step(3.0f);
+    EXPECT_EQ(g.HandCount(), 3);
+    for (int i = 0; i < 75 * 240 && g.game().gameData().progressionLevel == 0; ++i) {
+        g.world().StepFrames(1);
+        ASSERT_EQ(g.game().gameData().tutorialStep, 2);
+        ASSERT_EQ(g.game().m_Level1TutorialStep, 0);
+        if (i % 75 == 0) {
+            ASSERT_EQ(LibraryAndTownShown(g), std::make_pair(false, false));
+        }
+    }
+    ASSERT_EQ(g.game().gameData().progressionLevel, 1);
+    g.world().Step(9.0f);  // the win sequence and the way back
+    EXPECT_EQ(LibraryAndTownShown(g), std::make_pair(true, true));
+}
+
+TEST(GameFlow, TheSecondLevelShowsItsHintForThreeSeconds) {
+    GameFixture g(Record(1, {}));
+    g.world().StepFrames(2);
+    g.game().m_UIManager->OnStart();
+    g.world().Step(2.0f + 2 * Engine::Time::kFixedFrame);
+    ASSERT_EQ(g.HandCount(), 3) << "the hand comes as the gameplay view is back";
+    EXPECT_FALSE(TutorialBubbleUp()) << "after 0.5 s";
+    g.world().Step(0.9f);
+    EXPECT_TRUE(TutorialBubbleUp());
+    EXPECT_EQ(Bubbles().m_LevelStartDialogText->text, "Higher level materials give more points!");
+    g.world().Step(2.6f);  // 3.5 s after the hand: hidden 3 s after it, and popped out
+    EXPECT_FALSE(TutorialBubbleUp());
+}
+
+TEST(GameFlow, DebugLevelSkips) {
+    struct Case {
+        int level;
+        bool next;
+        int after;
+    };
+    const Case cases[] = {{2, true, 3}, {2, false, 1}, {0, false, 0}, {0, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + (c.next ? " next" : " previous"));
+        GameFixture g(c.level ? Record(c.level, {}) : "");
+        if (c.level)
+            PressPlay(g);
+        else
+            g.world().Step(4.0f);  // the opening dialog passes and the hand is dealt
+        ASSERT_EQ(g.HandCount(), 3);
+        if (c.next)
+            g.game().DebugNextLevel();
+        else
+            g.game().DebugPreviousLevel();
+        const bool moved = c.after != c.level;
+        EXPECT_EQ(g.game().gameData().progressionLevel, c.after);
+        EXPECT_EQ(g.HandCount(), moved ? 0 : 3);
+        if (moved) {
+            const auto saved = nlohmann::json::parse(std::ifstream(g.dataDir() + "/GameData.json"));
+            EXPECT_EQ(saved["progressionLevel"], c.after);
+        }
+    }
 }
 
 }  // namespace
