@@ -16,21 +16,15 @@ namespace Quillmoor::Core {
 
 void GameManager::OnEnable() {
     if (UIManager* ui = m_UIManager.Get()) {
-        ui->OnRestart.Add(this, &GameManager::RestartLevel);  // virtual: the subclass's restart runs
-        ui->OnSettignsChanged.Add(this, &GameManager::SaveSettings);
-        ui->OnNextLevel.Add(this, &GameManager::NextLevel);  // virtual as well
-        ui->OnSettingsActive.Add(this, &GameManager::OnSettingsActive);
+        auto& s = m_UISubscriptions;
+        s.Connect(ui->OnRestart, this, &GameManager::RestartLevel, ui);  // virtual: the subclass's restart runs
+        s.Connect(ui->OnSettignsChanged, this, &GameManager::SaveSettings, ui);
+        s.Connect(ui->OnNextLevel, this, &GameManager::NextLevel, ui);  // virtual as well
+        s.Connect(ui->OnSettingsActive, this, &GameManager::OnSettingsActive, ui);
     }
 }
 
-void GameManager::OnDisable() {
-    if (UIManager* ui = m_UIManager.Get()) {
-        ui->OnRestart.Remove(this, &GameManager::RestartLevel);
-        ui->OnSettignsChanged.Remove(this, &GameManager::SaveSettings);
-        ui->OnNextLevel.Remove(this, &GameManager::NextLevel);
-        ui->OnSettingsActive.Remove(this, &GameManager::OnSettingsActive);
-    }
-}
+void GameManager::OnDisable() { m_UISubscriptions.DisconnectAll(); }
 
 void GameManager::Start() { Initialize(); }
 

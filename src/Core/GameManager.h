@@ -6,6 +6,7 @@
 #include "Core/Manager.h"
 #include "Core/SettingsData.h"
 #include "engine/Core/Ref.h"
+#include "engine/Core/Subscriptions.h"
 
 namespace Quillmoor::Core {
 
@@ -50,6 +51,8 @@ protected:
     bool m_LevelStartSoftCurrencyRecorded = false;
 
     GameManager() = default;
+    // The UI hub's handlers, connected while enabled.
+    Engine::Subscriptions m_UISubscriptions;
 
     // Subscribes to the UI hub's four events (and OnDisable removes the same four). A subclass
     // that overrides these makes its own subscriptions first, then calls the base.

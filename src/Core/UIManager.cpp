@@ -1,6 +1,5 @@
 #include "Core/UIManager.h"
 
-#include <type_traits>
 #include <utility>
 
 #include "Core/GameData.h"
@@ -19,42 +18,28 @@
 
 namespace Quillmoor::Core {
 
-namespace {
-
-// Subscribes `handler` to `event` of `panel`; the returned step removes it again from the same
-// panel, if that panel is still there.
-template <class Panel, class... Args>
-std::function<void()> Subscribe(Panel* panel, Engine::Event<Args...> Panel::*event,
-                                std::type_identity_t<std::function<void(Args...)>> handler) {
-    const Engine::EventToken token = (panel->*event).Add(std::move(handler));
-    return [ref = Engine::Ref<Panel>(panel), event, token] {
-        if (Panel* p = ref.Get()) (p->*event).Remove(token);
-    };
-}
-
-}  // namespace
-
 void UIManager::Start() {
+    auto& s = m_PanelSubscriptions;
     if (UI::SettingsPanel* settings = m_SettingsPanel.Get()) {
-        m_PanelSubscriptions.push_back(
-            Subscribe(settings, &UI::SettingsPanel::OnHapticSet, [this](bool enabled) { SetHaptics(enabled); }));
-        m_PanelSubscriptions.push_back(
-            Subscribe(settings, &UI::SettingsPanel::OnPanelActive, [this](bool active) { OnSettingsActive(active); }));
-        m_PanelSubscriptions.push_back(
-            Subscribe(settings, &UI::SettingsPanel::OnRestartPressed, [this] { Restart(); }));
+        s.Connect(
+            settings->OnHapticSet, [this](bool enabled) { SetHaptics(enabled); }, settings);
+        s.Connect(
+            settings->OnPanelActive, [this](bool active) { OnSettingsActive(active); }, settings);
+        s.Connect(
+            settings->OnRestartPressed, [this] { Restart(); }, settings);
     }
     if (UI::FailPanel* fail = m_FailPanel.Get())
-        m_PanelSubscriptions.push_back(Subscribe(fail, &UI::FailPanel::OnRestartPressed, [this] { Restart(); }));
+        s.Connect(
+            fail->OnRestartPressed, [this] { Restart(); }, fail);
     if (MainScenePanel* main = m_MainScenePanel.Get())
-        m_PanelSubscriptions.push_back(Subscribe(main, &MainScenePanel::OnPlayPressed, [this] { OnStart(); }));
+        s.Connect(
+            main->OnPlayPressed, [this] { OnStart(); }, main);
     if (TownScenePanel* town = m_TownScenePanel.Get())
-        m_PanelSubscriptions.push_back(Subscribe(town, &TownScenePanel::OnTownOpenPressed, [this] { OnTownOpen(); }));
+        s.Connect(
+            town->OnTownOpenPressed, [this] { OnTownOpen(); }, town);
 }
 
-void UIManager::OnDestroy() {
-    for (const auto& remove : m_PanelSubscriptions) remove();
-    m_PanelSubscriptions.clear();
-}
+void UIManager::OnDestroy() { m_PanelSubscriptions.DisconnectAll(); }
 
 void UIManager::Initialize(bool /*showTutorial*/, const GameData& gameData) {
     ShowHideLevelPanel(true);

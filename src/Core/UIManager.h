@@ -11,6 +11,7 @@
 #include "Game/Board/BlockType.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
+#include "engine/Core/Subscriptions.h"
 #include "engine/Math/Vector3.h"
 
 namespace Engine {
@@ -115,7 +116,7 @@ protected:
 
 private:
     // Each removes one subscription to a panel's event, from the panel it was made on.
-    std::vector<std::function<void()>> m_PanelSubscriptions;
+    Engine::Subscriptions m_PanelSubscriptions;
 };
 
 }  // namespace Quillmoor::Core

@@ -16,18 +16,13 @@
 using Engine::Vector3;
 
 void Card::Awake() {
-    if (!m_CardInput || m_InputBound) return;
-    m_CardInput->OnClick.Add(this, &Card::OnDrag);
-    m_CardInput->OnRotate.Add(this, &Card::OnRotateInput);
-    m_InputBound = true;
+    CardInput* input = m_CardInput.Get();
+    if (!input || !m_InputSubscriptions.empty()) return;
+    m_InputSubscriptions.Connect(input->OnClick, this, &Card::OnDrag, input);
+    m_InputSubscriptions.Connect(input->OnRotate, this, &Card::OnRotateInput, input);
 }
 
-void Card::OnDestroy() {
-    if (!m_InputBound || !m_CardInput) return;
-    m_CardInput->OnClick.Remove(this, &Card::OnDrag);
-    m_CardInput->OnRotate.Remove(this, &Card::OnRotateInput);
-    m_InputBound = false;
-}
+void Card::OnDestroy() { m_InputSubscriptions.DisconnectAll(); }
 
 void Card::Initialize(const std::vector<GridBlock*>& _GridBlocks) {
     m_GridBlocks.clear();

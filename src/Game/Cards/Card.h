@@ -5,6 +5,7 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
+#include "engine/Core/Subscriptions.h"
 #include "engine/Math/AnimationCurve.h"
 #include "engine/Math/Vector3.h"
 
@@ -65,5 +66,5 @@ private:
     void OnRotateInput() {}
     void SnapToQuarterTurns();
 
-    bool m_InputBound = false;
+    Engine::Subscriptions m_InputSubscriptions;  // from waking until destroyed
 };

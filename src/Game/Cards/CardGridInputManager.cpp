@@ -36,19 +36,13 @@ CardsPile* Hand() {
 }  // namespace
 
 void CardGridInputManager::OnEnable() {
-    if (removedAsDuplicate() || m_Subscribed) return;
-    Card::OnClick.Add(this, &CardGridInputManager::OnClickCard);
+    if (removedAsDuplicate() || !m_Subscriptions.empty()) return;
+    m_Subscriptions.Connect(Card::OnClick, this, &CardGridInputManager::OnClickCard);
     // Forwarded live, so whoever listens to OnCardRotated later still hears every turn.
-    Card::OnRotate.Add(this, &CardGridInputManager::ForwardRotate);
-    m_Subscribed = true;
+    m_Subscriptions.Connect(Card::OnRotate, this, &CardGridInputManager::ForwardRotate);
 }
 
-void CardGridInputManager::OnDisable() {
-    if (!m_Subscribed) return;
-    Card::OnClick.Remove(this, &CardGridInputManager::OnClickCard);
-    Card::OnRotate.Remove(this, &CardGridInputManager::ForwardRotate);
-    m_Subscribed = false;
-}
+void CardGridInputManager::OnDisable() { m_Subscriptions.DisconnectAll(); }
 
 Engine::Plane CardGridInputManager::CardsPlaneThrough(const Vector3& point) const {
     const CardsPile* hand = Hand();

@@ -4,6 +4,7 @@
 #include "Core/InputManager.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
+#include "engine/Core/Subscriptions.h"
 #include "engine/Math/Plane.h"
 #include "engine/Math/Vector2Int.h"
 #include "engine/Math/Vector3.h"
@@ -61,5 +62,5 @@ private:
     // Plane through `point` facing the camera the way the hand does.
     Engine::Plane CardsPlaneThrough(const Engine::Vector3& point) const;
 
-    bool m_Subscribed = false;
+    Engine::Subscriptions m_Subscriptions;
 };

@@ -66,41 +66,31 @@ int BrickwiseGameManager::MergeScore(int combo, int level, int amount) { return 
 // ---- wiring -----------------------------------------------------------------------------------
 
 void BrickwiseGameManager::OnEnable() {
-    CardGridInputManager::OnBlockInsertCell.Add(this, &BrickwiseGameManager::OnBlockInsertCell);
-    CardGridInputManager::OnBlockOverCell.Add(this, &BrickwiseGameManager::OnBlockOverCell);
-    CardGridInputManager::OnCardRotated.Add(this, &BrickwiseGameManager::OnCardRotated);
-    GridManager::OnBlockMerge.Add(this, &BrickwiseGameManager::OnBlockMerge);
-    GridManager::OnNewBlockMerged.Add(this, &BrickwiseGameManager::BlockMerged);
-    GridManager::OnGetBlock.Add(this, &BrickwiseGameManager::GetBlock);
-    CardsManager::OnNoCardsLeft.Add(this, &BrickwiseGameManager::OnNoCardsLeft);
+    auto& s = m_Subscriptions;
+    s.Connect(CardGridInputManager::OnBlockInsertCell, this, &BrickwiseGameManager::OnBlockInsertCell);
+    s.Connect(CardGridInputManager::OnBlockOverCell, this, &BrickwiseGameManager::OnBlockOverCell);
+    s.Connect(CardGridInputManager::OnCardRotated, this, &BrickwiseGameManager::OnCardRotated);
+    s.Connect(GridManager::OnBlockMerge, this, &BrickwiseGameManager::OnBlockMerge);
+    s.Connect(GridManager::OnNewBlockMerged, this, &BrickwiseGameManager::BlockMerged);
+    s.Connect(GridManager::OnGetBlock, this, &BrickwiseGameManager::GetBlock);
+    s.Connect(CardsManager::OnNoCardsLeft, this, &BrickwiseGameManager::OnNoCardsLeft);
     // Hook for the construction parts: HousePartInConstruction::OnConstructionTargetCompleted is
     // subscribed to StructurePartCompleted here once they exist; the handler already reports it.
-    BrickwiseDebugger::OnDebugNextLevel.Add(this, &BrickwiseGameManager::DebugNextLevel);
-    BrickwiseDebugger::OnDebugPreviousLevel.Add(this, &BrickwiseGameManager::DebugPreviousLevel);
-    BrickwiseDebugger::OnDebugDoubleBlockStatusChanged.Add(this, &BrickwiseGameManager::DoubleBlockStatusChanged);
+    s.Connect(BrickwiseDebugger::OnDebugNextLevel, this, &BrickwiseGameManager::DebugNextLevel);
+    s.Connect(BrickwiseDebugger::OnDebugPreviousLevel, this, &BrickwiseGameManager::DebugPreviousLevel);
+    s.Connect(BrickwiseDebugger::OnDebugDoubleBlockStatusChanged, this,
+              &BrickwiseGameManager::DoubleBlockStatusChanged);
     if (UIManager* ui = m_UIManager.Get()) {
-        ui->OnStart.Add(this, &BrickwiseGameManager::ActivateGameplayScene);
-        m_TownOpenToken = ui->OnTownOpen.Add([this] { ActivateMainScene(); });
+        s.Connect(ui->OnStart, this, &BrickwiseGameManager::ActivateGameplayScene, ui);
+        // By its own token: other listeners for the town stay when the game leaves.
+        s.Connect(
+            ui->OnTownOpen, [this] { ActivateMainScene(); }, ui);
     }
     GameManager::OnEnable();
 }
 
 void BrickwiseGameManager::OnDisable() {
-    CardGridInputManager::OnBlockInsertCell.Remove(this, &BrickwiseGameManager::OnBlockInsertCell);
-    CardGridInputManager::OnBlockOverCell.Remove(this, &BrickwiseGameManager::OnBlockOverCell);
-    CardGridInputManager::OnCardRotated.Remove(this, &BrickwiseGameManager::OnCardRotated);
-    GridManager::OnBlockMerge.Remove(this, &BrickwiseGameManager::OnBlockMerge);
-    GridManager::OnNewBlockMerged.Remove(this, &BrickwiseGameManager::BlockMerged);
-    GridManager::OnGetBlock.Remove(this, &BrickwiseGameManager::GetBlock);
-    CardsManager::OnNoCardsLeft.Remove(this, &BrickwiseGameManager::OnNoCardsLeft);
-    BrickwiseDebugger::OnDebugNextLevel.Remove(this, &BrickwiseGameManager::DebugNextLevel);
-    BrickwiseDebugger::OnDebugPreviousLevel.Remove(this, &BrickwiseGameManager::DebugPreviousLevel);
-    BrickwiseDebugger::OnDebugDoubleBlockStatusChanged.Remove(this, &BrickwiseGameManager::DoubleBlockStatusChanged);
-    if (UIManager* ui = m_UIManager.Get()) {
-        ui->OnStart.Remove(this, &BrickwiseGameManager::ActivateGameplayScene);
-        ui->OnTownOpen.Remove(m_TownOpenToken);
-        m_TownOpenToken = {};
-    }
+    m_Subscriptions.DisconnectAll();
     GameManager::OnDisable();
 }
 

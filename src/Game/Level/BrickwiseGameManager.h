@@ -5,6 +5,7 @@
 #include "Game/Board/BlockType.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
+#include "engine/Core/Subscriptions.h"
 #include "engine/Math/Vector2Int.h"
 
 class Card;
@@ -112,7 +113,7 @@ private:
     Engine::Event<> OnGameplaySceneActive;
     bool m_LevelStartHandlerAdded = false;
     Engine::EventToken m_OnboardingToken;
-    Engine::EventToken m_TownOpenToken;
+    Engine::Subscriptions m_Subscriptions;  // connected while enabled
     // Counts level runs (starts, restarts and wins): a fail check belongs to the run it began in.
     int m_LevelRun = 0;
     // A fail check came while play was held up (settings, town, an ad): it is made when play is

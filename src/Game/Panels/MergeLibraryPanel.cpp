@@ -30,13 +30,11 @@ std::string IconOf(const Engine::Prefab& block, int size) {
 
 void MergeLibraryPanel::Start() {
     UIPanel::Start();
-    ItemPage::OnItemPageOpenRequested.Add(this, &MergeLibraryPanel::PanelOpenRequested);
-    m_Subscribed = true;
+    m_Subscriptions.Connect(ItemPage::OnItemPageOpenRequested, this, &MergeLibraryPanel::PanelOpenRequested);
 }
 
 void MergeLibraryPanel::OnDestroy() {
-    if (m_Subscribed) ItemPage::OnItemPageOpenRequested.Remove(this, &MergeLibraryPanel::PanelOpenRequested);
-    m_Subscribed = false;
+    m_Subscriptions.DisconnectAll();
     UIPanel::OnDestroy();
 }
 

@@ -8,6 +8,7 @@
 #include "UI/UIPanel.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
+#include "engine/Core/Subscriptions.h"
 #include "engine/UI/RectTransform.h"
 
 class EvolutionLinesSO;
@@ -55,5 +56,5 @@ protected:
 private:
     // Materials in the order their tabs were added.
     std::vector<BlockType> m_MaterialOrder;
-    bool m_Subscribed = false;
+    Engine::Subscriptions m_Subscriptions;
 };
