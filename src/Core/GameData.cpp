@@ -1,6 +1,7 @@
 #include "Core/GameData.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace Quillmoor::Core {
@@ -17,6 +18,35 @@ bool SameValue(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
     if (!a || !b) return !a && !b;
     return *a == *b;
 }
+
+// A member missing from a ForEachField would be neither saved nor loaded: the build stops
+// instead. The members of a record (an aggregate) are counted as the most values it can be
+// brace-initialised from.
+struct AnyValue {
+    template <class T>
+    operator T() const;
+};
+
+template <class Record, class... Values>
+constexpr std::size_t CountMembers(Values... values) {
+    if constexpr (requires { Record{values..., AnyValue{}}; })
+        return CountMembers<Record>(values..., AnyValue{});
+    else
+        return sizeof...(Values);
+}
+
+template <class Record>
+constexpr std::size_t CountListed() {
+    std::size_t n = 0;
+    Record::ForEachField([&](const auto&) { ++n; });
+    return n;
+}
+
+static_assert(CountMembers<GameData>() == CountListed<GameData>(), "list every GameData member in ForEachField");
+static_assert(CountMembers<SettingsData>() == CountListed<SettingsData>(),
+              "list every SettingsData member in ForEachField");
+static_assert(CountMembers<HandData>() == CountListed<HandData>(), "list every HandData member in ForEachField");
+static_assert(CountMembers<GridData>() == CountListed<GridData>(), "list every GridData member in ForEachField");
 
 }  // namespace
 

@@ -51,7 +51,7 @@ public:
     // numbers, the range a loaded value is held to (see RecordField). A new field goes here and
     // nowhere else to be saved, loaded and compared.
     template <class Visit>
-    static void ForEachField(Visit&& visit) {
+    static constexpr void ForEachField(Visit&& visit) {
         using G = GameData;
         visit(RecordField<G, std::shared_ptr<SettingsData>>{"settingsData", &G::settingsData});
         visit(RecordNumber<G, float>{"playTime", &G::playTime, 0.0f, kMaxPlayTime});

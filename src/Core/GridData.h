@@ -9,14 +9,11 @@ struct GridData {
     BlockType blockType = BlockType::Wood;
     int mergeLevel = 0;
 
-    GridData() = default;
-    GridData(Engine::Vector2Int _GridIndex, BlockType _BlockType, int _MergeLevel)
-        : gridIndex(_GridIndex), blockType(_BlockType), mergeLevel(_MergeLevel) {}
     bool operator==(const GridData&) const = default;
 
     // The saved fields, in order (see RecordField).
     template <class Visit>
-    static void ForEachField(Visit&& visit) {
+    static constexpr void ForEachField(Visit&& visit) {
         using Quillmoor::Core::RecordField;
         using Quillmoor::Core::RecordNumber;
         visit(RecordField<GridData, Engine::Vector2Int>{"gridIndex", &GridData::gridIndex});

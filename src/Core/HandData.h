@@ -13,7 +13,7 @@ struct HandData {
 
     // The saved fields, in order (see RecordField).
     template <class Visit>
-    static void ForEachField(Visit&& visit) {
+    static constexpr void ForEachField(Visit&& visit) {
         visit(RecordField<HandData, BlockType>{"blockType", &HandData::blockType});
         visit(RecordNumber<HandData, int>{"mergeLevel", &HandData::mergeLevel, 0, kMaxSavedMergeLevel});
     }

@@ -234,17 +234,21 @@ private:
         field = std::move(settings);
     }
 
-    // A list entry is taken whole or not at all: every field present and in range.
+    // A list entry is taken whole or not at all: every field present and in range. Returns what
+    // is wrong with it, or nothing.
     template <class Record>
-    bool ReadEntry(const json& value, Record& out) {
-        if (!value.is_object()) return false;
-        bool ok = true;
+    std::string EntryProblem(const json& value, Record& out) {
+        if (!value.is_object()) return "it is not an object";
+        std::string problem;
         Record::ForEachField([&](const auto& field) {
-            if (!ok) return;
+            if (!problem.empty()) return;
             const auto it = value.find(field.name);
-            ok = it != value.end() && ReadEntryField(*it, out, field);
+            if (it == value.end())
+                problem = std::string("it has no ") + field.name;
+            else if (!ReadEntryField(*it, out, field))
+                problem = std::string(field.name) + " is " + Shown(*it);
         });
-        return ok;
+        return problem;
     }
 
     template <class Record, class T>
@@ -267,10 +271,11 @@ private:
         list.reserve(value.size());
         for (std::size_t i = 0; i < value.size(); ++i) {
             T item;
-            if (ReadEntry(value[i], item))
+            if (const std::string problem = EntryProblem(value[i], item); problem.empty())
                 list.push_back(item);
             else
-                Warn(name + "[" + std::to_string(i) + "]", value[i], Expected(item), "dropping that entry");
+                Warn(name + "[" + std::to_string(i) + "]", value[i], Expected(item) + (" (" + problem + ")"),
+                     "dropping that entry");
         }
         field = std::move(list);
     }

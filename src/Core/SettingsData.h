@@ -11,7 +11,7 @@ struct SettingsData {
 
     // The saved fields, in order (see RecordField).
     template <class Visit>
-    static void ForEachField(Visit&& visit) {
+    static constexpr void ForEachField(Visit&& visit) {
         visit(RecordField<SettingsData, bool>{"hapticsEnabled", &SettingsData::hapticsEnabled});
     }
 };
