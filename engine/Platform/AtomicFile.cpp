@@ -137,6 +137,20 @@ bool AtomicFile::Write(const std::string& path, std::string_view contents, std::
     return true;
 }
 
+void AtomicFile::RemoveLeftovers(const std::string& path) {
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = target.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // Exactly the names Write makes: the prefix and six characters of mkstemp's.
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        std::error_code statusError;
+        if (it->symlink_status(statusError).type() == fs::file_type::regular) ::unlink(it->path().c_str());
+    }
+}
+
 std::string AtomicFile::SetAside(const std::string& path, std::string* error) {
     const std::string base = path + ".corrupt-" + UtcStamp();
     std::string aside = base;

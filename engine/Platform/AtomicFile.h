@@ -19,6 +19,11 @@ public:
     // sets *error and leaves the old file as it was.
     static bool Write(const std::string& path, std::string_view contents, std::string* error);
 
+    // Removes the temporary files a crash left beside path (never what a link there points to).
+    // Only for a writer that knows no other writer is at work on path, such as the game holding
+    // its data folder's lock.
+    static void RemoveLeftovers(const std::string& path);
+
     // Renames an unreadable file to "<path>.corrupt-<UTC time>" (a free name) so that nothing
     // is lost when it is replaced. Returns the new path, or an empty string (and *error).
     static std::string SetAside(const std::string& path, std::string* error);

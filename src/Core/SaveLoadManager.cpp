@@ -16,6 +16,7 @@
 #include "Core/GameDataWarnings.h"
 #include "engine/Core/Debug.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/AtomicFile.h"
 #include "engine/Platform/DataFolderLock.h"
 #include "engine/Platform/SaveFile.h"
 
@@ -354,6 +355,8 @@ GameData SaveLoadManager::LoadGameData() {
     const std::string path = SaveFilePath();
     // An unreadable file has been set aside by now (with a warning saying where), so it counts
     // as missing and the defaults are written in its place.
+    // Once per launch, before anything writes: a save cut short by a crash left its temporary file.
+    Engine::AtomicFile::RemoveLeftovers(path);
     auto file = std::make_unique<Engine::SaveFile>(path);
     if (!file->FileExists()) {
         SaveGameData(GameData{});

@@ -119,6 +119,10 @@ TEST_F(SaveLoadManagerTest, InterruptedSaveLeavesThePreviousRecord) {
     Engine::AtomicFile::SimulateCrashBeforeRename(false);
 
     EXPECT_TRUE(m_Saves->LoadGameData() == Filled());
+    // The next launch clears the cut-short temporary file away, and only that.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_Folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"GameData.json"});
 }
 
 TEST_F(SaveLoadManagerTest, ClearDeletesOnlyInsideTheDataFolder) {
