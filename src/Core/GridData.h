@@ -9,6 +9,9 @@ struct GridData {
     BlockType blockType = BlockType::Wood;
     int mergeLevel = 0;
 
+    GridData() = default;
+    GridData(Engine::Vector2Int _GridIndex, BlockType _BlockType, int _MergeLevel)
+        : gridIndex(_GridIndex), blockType(_BlockType), mergeLevel(_MergeLevel) {}
     bool operator==(const GridData&) const = default;
 
     // The saved fields, in order (see RecordField).
