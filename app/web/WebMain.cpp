@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Game/Board/GridManager.h"
 #include "Game/Cards/Card.h"
@@ -133,7 +134,8 @@ std::string Point(const Engine::Vector3& world) {
 
 // The page hook: what the game shows, as JSON, for the browser test and anyone curious in the
 // console (Module.brickwiseState()). "move" is a drop the built-in bot would make, in CSS
-// pixels: press at "from", drag to "to" once the card is picked up.
+// pixels: press at "from", drag to "to" once the card is picked up; "card" is its place in
+// the hand.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* brickwise_state() {
     static std::string out;
     if (!g_Game || !g_Game->game) return "null";
@@ -151,7 +153,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brickwise_state() {
         const Engine::Vector3 drop = input ? centre - input->m_InputGap - input->m_InputTouchCorrection : centre;
         const Engine::Vector3 from =
             card->m_InputImage ? card->m_InputImage->transform().position() : card->transform().position();
-        move = "{\"from\":" + Point(from) + ",\"to\":" + Point(drop) + ",\"turn\":" + (turn ? "true" : "false") + "}";
+        int index = -1;  // where the card sits in the hand (0: the first card)
+        if (cards && cards->m_Cards) {
+            const std::vector<Engine::GameObject*> hand = cards->m_Cards->Cards();
+            for (std::size_t i = 0; i < hand.size(); ++i)
+                if (hand[i] && hand[i]->GetComponent<Card>() == card) index = static_cast<int>(i);
+        }
+        move = "{\"card\":" + std::to_string(index) + ",\"from\":" + Point(from) + ",\"to\":" + Point(drop) +
+               ",\"turn\":" + (turn ? "true" : "false") + "}";
     }
     out = "{\"frame\":" + std::to_string(g.frames) + ",\"fps\":" + std::to_string(g.fps) +
           ",\"frameMs\":" + std::to_string(g.frameMs) + ",\"width\":" + std::to_string(g.canvas->drawableWidth()) +

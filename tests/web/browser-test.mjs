@@ -181,7 +181,7 @@ async function dragCard() {
     await framesLater(1);
   }
   await touch('touchEnd');
-  return { before: s, to: [x1, y1], turn: m.turn };
+  return { before: s, to: [x1, y1], turn: m.turn, card: m.card };
 }
 
 try {
@@ -221,8 +221,8 @@ try {
     (s.filled > first.before.filled || s.coins > first.before.coins), 'the dropped card on the board', 300)
     .catch(() => null);
   const now = placed || (await state());
-  check(!!placed, 'a touch drag placed the first card',
-    `filled cells ${first.before.filled} -> ${now.filled}, hand ${first.before.hand} -> ${now.hand}`);
+  check(!!placed, first.card === 0 ? 'a touch drag placed the first card' : 'a touch drag placed a card',
+    `card ${first.card} of the hand; filled cells ${first.before.filled} -> ${now.filled}, hand ${first.before.hand} -> ${now.hand}`);
   const startCoins = first.before.coins;
   let paid = (await state()).coins > startCoins;
   for (let drop = 2; !paid && drop <= 12; drop++) {
