@@ -39,13 +39,19 @@ BENCHMARK_CAPTURE(RenderRecipe, MainMusic, "MainMusic")->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(RenderRecipe, Win, "Win")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RenderRecipe, StackMetal, "StackMetal")->Unit(benchmark::kMillisecond);
 
-// The last line: the music loop's synthesis time against the half second of start-up it may take.
+// The last line: the shipped music loop's synthesis time against the half second of start-up it
+// may take.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const Engine::SynthRecipe music = Example("MainMusic");
+    // The loop the game ships, as the game renders it at start-up.
+    std::ifstream in(std::string(BRICKWISE_SOURCE_DIR) + "/data/sounds.json");
+    const nlohmann::json table = nlohmann::json::parse(in);
+    Engine::SynthRecipe music;
+    for (const auto& row : table.at("m_AudioClips"))
+        if (row.at("Name") == "MainMusic") music = Engine::SynthRecipe::FromJson(row.at("Clip"));
     const auto start = std::chrono::steady_clock::now();
     const Engine::AudioClip clip = Engine::Synth::Render(music, "MainMusic");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

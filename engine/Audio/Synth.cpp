@@ -12,7 +12,7 @@ namespace Engine {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr float kMaxSeconds = 120.0f;
+constexpr float kMaxSeconds = 180.0f;
 // Shortest attack and release: anything faster is heard as a click.
 constexpr float kMinAttack = 0.002f;
 constexpr float kMinRelease = 0.005f;

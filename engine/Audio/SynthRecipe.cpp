@@ -13,8 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-// Longest clip a recipe may describe; keeps a typo in a data file from allocating gigabytes.
-constexpr float kMaxSeconds = 120.0f;
+// Longest clip a recipe may describe (room for a three-minute music loop); keeps a typo in a data
+// file from allocating gigabytes.
+constexpr float kMaxSeconds = 180.0f;
 constexpr float kMaxCutoff = 20000.0f;
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {

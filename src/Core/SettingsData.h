@@ -6,6 +6,8 @@ namespace Quillmoor::Core {
 // The player's settings, saved inside the record.
 struct SettingsData {
     bool hapticsEnabled = true;
+    // The level number on every block; records saved before it existed read the default.
+    bool levelBadgesEnabled = true;
 
     bool operator==(const SettingsData&) const = default;
 
@@ -13,6 +15,7 @@ struct SettingsData {
     template <class Visit>
     static constexpr void ForEachField(Visit&& visit) {
         visit(RecordField<SettingsData, bool>{"hapticsEnabled", &SettingsData::hapticsEnabled});
+        visit(RecordField<SettingsData, bool>{"levelBadgesEnabled", &SettingsData::levelBadgesEnabled});
     }
 };
 

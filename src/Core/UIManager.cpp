@@ -7,6 +7,7 @@
 #include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Town/TownScenePanel.h"
 #include "UI/FailPanel.h"
+#include "UI/LevelNewMaterialPanel.h"
 #include "UI/LevelPanel.h"
 #include "UI/ProgressionBarController.h"
 #include "UI/SettingsPanel.h"
@@ -27,7 +28,18 @@ void UIManager::Start() {
             settings->OnPanelActive, [this](bool active) { OnSettingsActive(active); }, settings);
         s.Connect(
             settings->OnRestartPressed, [this] { Restart(); }, settings);
+        s.Connect(
+            settings->OnBadgesSet, [this](bool enabled) { SetLevelBadges(enabled); }, settings);
     }
+    if (UI::LevelNewMaterialPanel* material = m_LevelNewMaterialPanel.Get())
+        s.Connect(
+            material->OnPanelClosed,
+            [this] {
+                std::function<void()> closed = std::move(m_OnNewMaterialClosed);
+                m_OnNewMaterialClosed = nullptr;
+                if (closed) closed();
+            },
+            material);
     if (UI::FailPanel* fail = m_FailPanel.Get())
         s.Connect(
             fail->OnRestartPressed, [this] { Restart(); }, fail);
@@ -54,7 +66,10 @@ void UIManager::Initialize(bool /*showTutorial*/, const GameData& gameData) {
 void UIManager::SetSettingsData(std::shared_ptr<SettingsData> settingsData) {
     m_SettingsData = std::move(settingsData);
     if (!m_SettingsData) return;
-    if (UI::SettingsPanel* settings = m_SettingsPanel.Get()) settings->SetHaptics(m_SettingsData->hapticsEnabled);
+    if (UI::SettingsPanel* settings = m_SettingsPanel.Get()) {
+        settings->SetHaptics(m_SettingsData->hapticsEnabled);
+        settings->SetBadges(m_SettingsData->levelBadgesEnabled);
+    }
 }
 
 void UIManager::SetLevelText(int index) {
@@ -91,6 +106,19 @@ void UIManager::ShowHideLevelWinPanel(bool show) {
     ShowHideCoinPanel(!show);
     ActivateSettingsButton(!show);
     ShowHideRestartPanel(!show);
+}
+
+void UIManager::ShowNewMaterialPanel(const std::string& _Name, const Engine::Color& _Colour,
+                                     std::function<void()> _OnClosed) {
+    UI::LevelNewMaterialPanel* panel = m_LevelNewMaterialPanel.Get();
+    if (!panel) {
+        if (_OnClosed) _OnClosed();
+        return;
+    }
+    panel->SetMaterial(_Name, _Colour);
+    panel->InitializePanel();
+    m_OnNewMaterialClosed = std::move(_OnClosed);
+    panel->OpenPanel();
 }
 
 void UIManager::ShowHideLevelFailPanel(bool show) {
@@ -151,6 +179,12 @@ void UIManager::Restart() {
 }
 
 void UIManager::NextLevel() { OnNextLevel(); }
+
+void UIManager::SetLevelBadges(bool enabled) {
+    if (!m_SettingsData) m_SettingsData = std::make_shared<SettingsData>();
+    m_SettingsData->levelBadgesEnabled = enabled;
+    OnSettignsChanged(m_SettingsData);
+}
 
 void UIManager::SetHaptics(bool enabled) {
     if (!m_SettingsData) m_SettingsData = std::make_shared<SettingsData>();

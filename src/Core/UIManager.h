@@ -12,6 +12,7 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Subscriptions.h"
+#include "engine/Math/Color.h"
 #include "engine/Math/Vector3.h"
 
 namespace Engine {
@@ -19,6 +20,7 @@ class GameObject;
 }
 namespace Quillmoor::UI {
 class FailPanel;
+class LevelNewMaterialPanel;
 class LevelPanel;
 class ProgressionBarController;
 class SettingsPanel;
@@ -48,6 +50,7 @@ public:
     Engine::Ref<UI::UIBase> m_RestartPanel;
     Engine::Ref<UI::WinPanel> m_WinPanel;
     Engine::Ref<UI::FailPanel> m_FailPanel;
+    Engine::Ref<UI::LevelNewMaterialPanel> m_LevelNewMaterialPanel;
     Engine::Ref<ComboPanel> m_ComboPanel;
     Engine::Ref<RisingTextPanel> m_RisingTextPanel;
     Engine::Ref<MergeLibraryPanel> m_MergeLibraryPanel;
@@ -79,6 +82,9 @@ public:
     void ShowHideLevelWinPanel(bool show) override;
     // The same with the fail panel.
     void ShowHideLevelFailPanel(bool show) override;
+    // Introduces a material (its name and colour) in the new-material panel; `_OnClosed` runs
+    // once, when the player claims it.
+    void ShowNewMaterialPanel(const std::string& _Name, const Engine::Color& _Colour, std::function<void()> _OnClosed);
     // Opens or closes the material bar.
     void ActivateProgressionBar(bool _IsActive);
     // The material bar's SetBar; the reward object is accepted for callers' sake and never
@@ -103,6 +109,8 @@ public:
     void NextLevel();
     // Stores the haptics choice in the record's settings and raises OnSettignsChanged.
     void SetHaptics(bool enabled);
+    // The level-badge choice of the settings window, stored and saved like the haptics one.
+    void SetLevelBadges(bool enabled);
 
     const std::shared_ptr<SettingsData>& settingsData() const { return m_SettingsData; }
 
@@ -113,6 +121,7 @@ protected:
     void OnDestroy() override;
 
     std::shared_ptr<SettingsData> m_SettingsData;
+    std::function<void()> m_OnNewMaterialClosed;  // the claim's action while the panel is up
 
 private:
     // Each removes one subscription to a panel's event, from the panel it was made on.

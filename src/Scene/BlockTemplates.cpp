@@ -31,6 +31,10 @@ struct BlockRecipe {
     std::shared_ptr<const Engine::Mesh> mesh;
     Engine::Vector3 size, rotation;
     Engine::Material material;
+    // Bright rims along the top edges of each piece (glass), as a fraction of the piece's size;
+    // 0 for none.
+    float edgeWidth = 0.0f;
+    Engine::Material edgeMaterial;
     Engine::Color burstColor;
     int burstCount;
 };
@@ -64,10 +68,33 @@ BlockRecipe ReadLevel(const JsonReader& r, BlockType type, int expectedLevel) {
     b.material.SetMetallic(p.FloatIn("metallic", 0.0f, 1.0f, 0.0f));
     b.material.SetSmoothness(p.FloatIn("smoothness", 0.0f, 1.0f, 0.2f));
     b.material.SetTransparent(p.Bool("transparent", false));
+    if (p.Has("edges")) {
+        const JsonReader e = p.Child("edges");
+        b.edgeWidth = e.Float("width");
+        if (!(b.edgeWidth > 0.0f && b.edgeWidth < 0.5f)) e.Fail("'width' must lie between 0 and 0.5");
+        b.edgeMaterial = Engine::Material(b.name + "Edge", e.Colour("color"));
+        b.edgeMaterial.SetSmoothness(0.9f);
+    }
     const JsonReader fx = r.Child("m_BuildParticle");
     b.burstColor = fx.Colour("color");
     b.burstCount = fx.Count("count", 500, 14);
     return b;
+}
+
+// Four thin bars along the top of a piece, in its own unit space, so they follow its size.
+void AddEdges(Engine::GameObject& piece, const BlockRecipe& b) {
+    static const std::shared_ptr<const Engine::Mesh> box = Engine::Mesh::Primitive("Box");
+    const float w = b.edgeWidth, at = 0.5f - w * 0.5f;
+    const Engine::Vector3 places[4][2] = {{{-at, 0.02f, 0}, {w, 1.04f, 1.0f}},
+                                          {{at, 0.02f, 0}, {w, 1.04f, 1.0f}},
+                                          {{0, 0.02f, -at}, {1.0f, 1.04f, w}},
+                                          {{0, 0.02f, at}, {1.0f, 1.04f, w}}};
+    for (const auto& [position, scale] : places) {
+        Engine::GameObject& edge = piece.scene().CreateGameObject("Edge", &piece.transform());
+        edge.transform().SetLocalPosition(position);
+        edge.transform().SetLocalScale(scale);
+        edge.AddComponent<Engine::MeshRenderer>(box, b.edgeMaterial);
+    }
 }
 
 void BuildBlock(Engine::GameObject& go, const BlockRecipe& b) {
@@ -91,6 +118,7 @@ void BuildBlock(Engine::GameObject& go, const BlockRecipe& b) {
         piece.transform().SetLocalScale(b.size);
         piece.AddComponent<Engine::MeshRenderer>(b.mesh, b.material);
         piece.AddComponent<MergeItem>().m_StackingSound = b.sound;
+        if (b.edgeWidth > 0.0f) AddEdges(piece, b);
     }
 
     Engine::GameObject& effect = scene.CreateGameObject("BuildEffect", &go.transform());

@@ -33,6 +33,7 @@
 #include "VFX/ComboPanel.h"
 #include "VFX/ComboUI.h"
 #include "VFX/ConfettiController.h"
+#include "VFX/LevelBadgeLayer.h"
 #include "VFX/RisingTextPanel.h"
 #include "VFX/RisingTextUI.h"
 #include "VFX/TransparentBackgroundController.h"
@@ -98,6 +99,7 @@ const char* const kElementNames[] = {"settingsButton",
                                      "newMaterialPanel",
                                      "newMaterialTitle",
                                      "newMaterialIcon",
+                                     "newMaterialName",
                                      "newMaterialClaimButton",
                                      "mainScenePanel",
                                      "mainSceneLevelText",
@@ -114,6 +116,9 @@ const char* const kElementNames[] = {"settingsButton",
                                      "soundLever",
                                      "musicLabel",
                                      "musicLever",
+                                     "badgesLabel",
+                                     "badgesLever",
+                                     "levelBadge",
                                      "leverKnob",
                                      "settingsCloseButton",
                                      "settingsRestartButton",
@@ -433,6 +438,10 @@ UI::SettingsPanel& SettingsWindow(Builder& b, Transform* root) {
     settings.m_MusicLever = &Lever(b, wt, "MusicLever", b.E("musicLever"), [panel] {
         if (panel) panel->ToggleMusic();
     });
+    b.PlacedLabel(wt, "BadgesLabel", b.E("badgesLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_BadgesLever = &Lever(b, wt, "BadgesLever", b.E("badgesLever"), [panel] {
+        if (panel) panel->ToggleBadges();
+    });
     settings.m_RestartButton = &b.Button(wt, "RestartButton", b.E("settingsRestartButton"));
     settings.m_PrivacyButton = &b.Button(wt, "PrivacyButton", b.E("privacyButton"));
     settings.m_VersionText = &b.PlacedLabel(wt, "VersionText", b.E("versionText"));
@@ -485,6 +494,33 @@ Engine::Prefab ComboTemplate(const UIContent& content) {
                               ui.m_Duration = combo.duration;
                               ui.m_Lag = combo.lag;
                               ui.m_ScaleCurve = combo.scaleCurve;
+                          }};
+}
+
+// A level badge: a round plate with the number, small enough to sit on a block's corner.
+Engine::Prefab LevelBadgeTemplate(const UIContent& content) {
+    const Element e = content.element("levelBadge");
+    const Color textColor = content.textColor, outline = content.outlineColor;
+    return Engine::Prefab{"LevelBadge", [=](GameObject& go) {
+                              auto& rt = go.AddComponent<Engine::RectTransform>();
+                              rt.SetSizeDelta(e.size);
+                              auto& plate = go.AddComponent<Engine::Image>();
+                              plate.color = e.color;
+                              plate.cornerRadius = e.cornerRadius;
+                              plate.raycastTarget = false;
+                              GameObject& label = go.scene().CreateGameObject("Number", &go.transform());
+                              auto& lr = label.AddComponent<Engine::RectTransform>();
+                              lr.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+                              lr.SetSizeDelta({0.0f, 0.0f});
+                              auto& text = label.AddComponent<Engine::Text>();
+                              text.fontSize = e.fontSize;
+                              text.bold = true;
+                              text.alignment = Engine::Text::Anchor::MiddleCenter;
+                              text.horizontalOverflow = Engine::Text::HorizontalOverflow::Overflow;
+                              text.color = textColor;
+                              text.outlineColor = outline;
+                              text.outlineWidth = 2.0f;
+                              text.raycastTarget = false;
                           }};
 }
 
@@ -747,6 +783,13 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     characterCanvas.m_EmojiDuration = content.value("m_EmojiDuration");
     characterCanvas.m_LevelStartDialogDuration = content.value("m_LevelStartDialogDuration");
 
+    // The level numbers on the blocks, under every other part of the screen.
+    GameObject& badgesObject = b.Stretch(root, "LevelBadges");
+    badgesObject.transform().SetAsFirstSibling();
+    auto& badges = badgesObject.AddComponent<LevelBadgeLayer>();
+    badges.m_BadgeTemplate = LevelBadgeTemplate(content);
+    out.levelBadges = &badges;
+
     // Merge feedback over the board, under the popups.
     GameObject& comboObject = b.Stretch(root, "ComboPanel");
     auto& comboPanel = comboObject.AddComponent<ComboPanel>();
@@ -758,6 +801,7 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
 
     // Popups last, so they cover everything else.
     UI::SettingsPanel& settings = SettingsWindow(b, root);
+    settings.m_LevelBadges = &badges;
     auto& win = Popup<UI::WinPanel>(b, root, "WinPanel", b.E("winPanel"), b.E("winTitle"), b.E("winMessage"));
     win.m_WinTextHolder = win.transform().Find("Title")->gameObject().GetComponent<Engine::RectTransform>();
 
@@ -767,7 +811,8 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
 
     auto& material = Popup<UI::LevelNewMaterialPanel>(b, root, "LevelNewMaterialPanel", b.E("newMaterialPanel"),
                                                       b.E("newMaterialTitle"), Element{});
-    b.Panel(&material.transform(), "MaterialIcon", b.E("newMaterialIcon"));
+    material.m_MaterialIcon = &b.Panel(&material.transform(), "MaterialIcon", b.E("newMaterialIcon"));
+    material.m_MaterialName = &b.PlacedLabel(&material.transform(), "MaterialName", b.E("newMaterialName"));
     material.m_ClaimButton = &b.Button(&material.transform(), "ClaimButton", b.E("newMaterialClaimButton"));
 
     ui.m_LevelPanel = &levelPanel;
@@ -778,6 +823,7 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     ui.m_RestartPanel = &restart;
     ui.m_WinPanel = &win;
     ui.m_FailPanel = &fail;
+    ui.m_LevelNewMaterialPanel = &material;
     ui.m_ProgressionBarController = &bar;
     ui.m_TownScenePanel = &townPanel;
     ui.m_MainScenePanel = &mainPanel;

@@ -26,6 +26,7 @@ class WinPanel;
 }  // namespace Quillmoor::UI
 class CharacterCanvas;
 class ComboPanel;
+class LevelBadgeLayer;
 class RisingTextPanel;
 class ConfettiController;
 class HoldToBuildController;
@@ -117,6 +118,7 @@ struct UISceneObjects {
     Engine::Ref<Quillmoor::UI::SoftCurrencyPanel> softCurrencyPanel;
     Engine::Ref<Quillmoor::UI::HardCurrencyPanel> hardCurrencyPanel;
     Engine::Ref<Quillmoor::UI::SettingsPanel> settingsPanel;
+    Engine::Ref<LevelBadgeLayer> levelBadges;
     Engine::Ref<ComboPanel> comboPanel;
     Engine::Ref<RisingTextPanel> risingTextPanel;
     Engine::Ref<Quillmoor::UI::ProgressionBarController> progressionBar;

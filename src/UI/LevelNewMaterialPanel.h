@@ -1,8 +1,13 @@
 #pragma once
+#include <string>
+
 #include "UI/UIButton.h"
 #include "UI/UIPanel.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
+#include "engine/Math/Color.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/Text.h"
 
 namespace Quillmoor::UI {
 
@@ -10,6 +15,9 @@ namespace Quillmoor::UI {
 class LevelNewMaterialPanel : public UIPanel {
 public:
     Engine::Ref<UIButton> m_ClaimButton;
+    // What the panel introduces: the material's colour and its name.
+    Engine::Ref<Engine::Image> m_MaterialIcon;
+    Engine::Ref<Engine::Text> m_MaterialName;
 
     // The claim button was pressed; the panel closes right after.
     Engine::Event<> OnPanelClosed;
@@ -18,6 +26,8 @@ public:
     void InitializePanel();
     // The claim button goes non-interactable, OnPanelClosed is raised, then the panel closes.
     void ClaimPressed();
+    // Shows this material; the claim button is made pressable again.
+    void SetMaterial(const std::string& _Name, const Engine::Color& _Colour);
 };
 
 }  // namespace Quillmoor::UI

@@ -4,6 +4,7 @@
 
 #include "Core/AudioManager.h"
 #include "Core/HapticManager.h"
+#include "VFX/LevelBadgeLayer.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Platform/Application.h"
 #include "engine/Platform/HapticsFeedback.h"
@@ -144,6 +145,18 @@ void SettingsPanel::ToggleMusic() {
     const bool enabled = !Core::AudioManager::MusicOn();
     SetMusic(enabled);
     OnMusicSet(enabled);
+}
+
+void SettingsPanel::SetBadges(bool enabled) {
+    SetLever(m_BadgesLever, enabled);
+    if (LevelBadgeLayer* badges = m_LevelBadges.Get()) badges->SetShown(enabled);
+}
+
+void SettingsPanel::ToggleBadges() {
+    const LevelBadgeLayer* badges = m_LevelBadges.Get();
+    const bool enabled = !(badges && badges->shown());
+    SetBadges(enabled);
+    OnBadgesSet(enabled);
 }
 
 void SettingsPanel::OpenURL(std::string_view _URL) { Engine::Application::OpenURL(_URL); }

@@ -11,6 +11,8 @@
 #include "engine/Core/Ref.h"
 #include "engine/UI/Text.h"
 
+class LevelBadgeLayer;
+
 namespace Quillmoor::UI {
 
 // The gear in the corner of the game screen and the settings window it opens: haptics, sound and
@@ -23,6 +25,9 @@ public:
     Engine::Ref<UILever> m_HapticsLever;
     Engine::Ref<UILever> m_SoundLever;
     Engine::Ref<UILever> m_MusicLever;
+    // The level numbers on the blocks, for telling levels apart without relying on colour.
+    Engine::Ref<UILever> m_BadgesLever;
+    Engine::Ref<LevelBadgeLayer> m_LevelBadges;
     // Interactable only while the window is open.
     Engine::Ref<UIButton> m_CloseButton;
     // The gear; hidden while the window is open.
@@ -36,6 +41,7 @@ public:
     Engine::Event<bool> OnHapticSet;
     Engine::Event<bool> OnSoundSet;
     Engine::Event<bool> OnMusicSet;
+    Engine::Event<bool> OnBadgesSet;
     // The window opens (true) or closes (false): always the opposite of its state before the call.
     Engine::Event<bool> OnPanelActive;
     Engine::Event<> OnRestartPressed;
@@ -63,6 +69,10 @@ public:
     // Flip the output and raise OnSoundSet / OnMusicSet with the new state.
     void ToggleSound();
     void ToggleMusic();
+    // Shows or hides the level badges with the lever in step; raises no event.
+    void SetBadges(bool enabled);
+    // Flips the badges and raises OnBadgesSet, so the choice is saved.
+    void ToggleBadges();
     void OpenURL(std::string_view _URL);
     // Appends the experiment bucket to the version line, with no separator.
     void SetExperimentBucket(const std::string& _Bucket);

@@ -24,7 +24,7 @@ public:
     Engine::Quaternion m_ViewRotation;      // and its rotation there
     std::vector<Engine::Vector3> m_Points;  // what must be seen: board corners, the hand's reach
     float m_TopBand = 440.0f;               // canvas units kept free at the top
-    float m_BottomBand = 260.0f;            // and at the bottom
+    float m_BottomBand = 360.0f;            // and at the bottom (the corner buttons, the banner)
     float m_SideMargin = 0.03f;             // fraction of the width kept free at each side
     float m_MinFieldOfView = 20.0f;
     float m_MaxFieldOfView = 90.0f;

@@ -13,6 +13,7 @@
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Game/Panels/MainScenePanel.h"
 #include "UI/FailPanel.h"
+#include "UI/LevelNewMaterialPanel.h"
 #include "UI/UIButton.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Transform.h"
@@ -127,6 +128,14 @@ bool AutoPlayer::Tap(const Quillmoor::UI::UIButton* button) {
     return true;
 }
 
+bool AutoPlayer::PressClaimIfShown() {
+    const BrickwiseGameManager* game = m_Game.Get();
+    const Quillmoor::Core::UIManager* ui = game ? game->m_UIManager.Get() : nullptr;
+    const Quillmoor::UI::LevelNewMaterialPanel* panel = ui ? ui->m_LevelNewMaterialPanel.Get() : nullptr;
+    if (!panel || !panel->gameObject().activeInHierarchy()) return false;
+    return Tap(panel->m_ClaimButton.Get());
+}
+
 bool AutoPlayer::PressPlayInTown() {
     const BrickwiseGameManager* game = m_Game.Get();
     const Quillmoor::Core::UIManager* ui = game ? game->m_UIManager.Get() : nullptr;
@@ -148,7 +157,7 @@ void AutoPlayer::Step() {
     }
     switch (m_Phase) {
         case Phase::Waiting: {
-            if (PressRestartIfFailed() || PressPlayInTown()) {
+            if (PressRestartIfFailed() || PressPlayInTown() || PressClaimIfShown()) {
                 m_Wait = m_FailShownFrames > 0 ? 0 : 60;
                 return;
             }

@@ -43,6 +43,8 @@ private:
     bool PressRestartIfFailed();
     // In the town view with the Play button up: taps it. True when it did.
     bool PressPlayInTown();
+    // With the new-material panel up: taps Claim. True when it did.
+    bool PressClaimIfShown();
     // Taps the centre of a button that is shown and interactable; false otherwise.
     static bool Tap(const Quillmoor::UI::UIButton* button);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Core/AudioManager.h"
 #include "Core/BrickwiseDebugger.h"
@@ -14,6 +15,7 @@
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/GridManager.h"
+#include "Game/Board/MergeItem.h"
 #include "Game/Cards/Card.h"
 #include "Game/Cards/CardGridInputManager.h"
 #include "Game/Cards/CardsManager.h"
@@ -31,6 +33,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
 #include "engine/Platform/Application.h"
+#include "engine/Render/MeshRenderer.h"
 #include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 #include "engine/Tween/Tweens.h"
@@ -435,6 +438,23 @@ Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump
     }
     if (ui) ui->ActivateMainScenePanel(false);
     co_await Engine::WaitForSeconds{2.0f};
+    // A level that brings a material the player has not met introduces it before play resumes.
+    if (const std::optional<BlockType> fresh = NewMaterialOfLevel()) {
+        m_NewMaterialClaimed = false;
+        const Engine::Ref<BrickwiseGameManager> self(this);
+        if (UIManager* panels = m_UIManager.Get())
+            panels->ShowNewMaterialPanel(BlockTypeName(*fresh), MaterialColour(*fresh), [self] {
+                if (self) self->m_NewMaterialClaimed = true;
+            });
+        else
+            m_NewMaterialClaimed = true;
+        co_await Engine::WaitUntil{[this] { return m_NewMaterialClaimed; }};
+        if (!m_GameData.globalMaxMergeLevelsData)
+            m_GameData.globalMaxMergeLevelsData = std::make_shared<Quillmoor::Core::GameData::BlockLevels>();
+        m_GameData.globalMaxMergeLevelsData->try_emplace(*fresh, 0);
+        if (UIManager* panels = m_UIManager.Get()) panels->UpdateMergeLibrary(*m_GameData.globalMaxMergeLevelsData);
+        SaveGameData();
+    }
     OnGameplaySceneActive();
     ui = m_UIManager.Get();
     if (ui) {
@@ -501,7 +521,42 @@ Engine::Coroutine BrickwiseGameManager::GridIsFullFailSequence() {
     co_await Engine::WaitForSeconds{1.5f};
     if (GridManager* grid = m_Grid.Get()) grid->SinkAllBlocks();
     co_await Engine::WaitForSeconds{0.5f};
+    AudioManager::PlayOneShot("Fail");
     if (UIManager* ui = m_UIManager.Get()) ui->ShowHideLevelFailPanel(true);
+}
+
+std::optional<BlockType> BrickwiseGameManager::NewMaterialOfLevel() const {
+    const int level = m_GameData.progressionLevel;
+    if (level <= 0 || !m_ProgressionSO) return std::nullopt;
+    const std::vector<BlockType> before = m_ProgressionSO->GetBlockTypesAvailableInLevel(level - 1);
+    const auto& met = m_GameData.globalMaxMergeLevelsData;
+    for (BlockType t : m_ProgressionSO->GetBlockTypesAvailableInLevel(level)) {
+        if (std::find(before.begin(), before.end(), t) != before.end()) continue;
+        if (met && met->count(t)) continue;
+        // Blocks of it already on the board (a restored game) mean it is not new either.
+        if (std::any_of(m_GameData.gridData.begin(), m_GameData.gridData.end(),
+                        [t](const GridData& d) { return d.blockType == t; }))
+            continue;
+        return t;
+    }
+    return std::nullopt;
+}
+
+Engine::Color BrickwiseGameManager::MaterialColour(BlockType _Type) const {
+    // The colour of the material's first level, as its blocks show it.
+    Engine::Color colour(0.62f, 0.66f, 0.72f, 1.0f);
+    if (!m_EvolutionLinesSO) return colour;
+    GridBlock* block = m_EvolutionLinesSO->GetBlock(_Type, 0);
+    if (!block) return colour;
+    for (const MergeItem* item : block->GetMergeItems())
+        if (const auto* renderer = item ? item->gameObject().GetComponent<Engine::MeshRenderer>() : nullptr) {
+            colour = renderer->material().color();
+            colour.a = 1.0f;
+            break;
+        }
+    block->gameObject().SetActive(false);
+    Engine::Destroy(&block->gameObject());
+    return colour;
 }
 
 void BrickwiseGameManager::RestartLevel() {

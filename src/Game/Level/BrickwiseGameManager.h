@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "Core/GameManager.h"
@@ -6,6 +7,7 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Subscriptions.h"
+#include "engine/Math/Color.h"
 #include "engine/Math/Vector2Int.h"
 
 class Card;
@@ -103,6 +105,10 @@ private:
     Engine::Coroutine GoBackToGameplayScene(bool _IsCameraJump);
     Engine::Coroutine WinLevelSequence();
     Engine::Coroutine GridIsFullFailSequence();
+    // The material the current level brings that the player has not met, if any.
+    std::optional<BlockType> NewMaterialOfLevel() const;
+    Engine::Color MaterialColour(BlockType _Type) const;
+    bool m_NewMaterialClaimed = false;
     Engine::Coroutine HideLevelTwoHint();
     void RemoveFinalBlock(GridBlock* block, GridCell* cell);
     const Engine::Transform* LevelCameraTarget() const;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "Core/AudioManager.h"
 #include "Core/SoundTable.h"
@@ -154,8 +156,8 @@ TEST(SoundTable, ShippedTableHasEverySoundTheGameNames) {
     const auto rows = SoundTable::FromJson(ReadJson(path), /*render=*/false);
     std::set<std::string> names;
     for (const AudioClipData& row : rows) names.insert(row.Name);
-    for (const char* name : {"MainMusic", "UIClick", "ButtonTap", "Combo", "FinalBlock", "Win", "Pop", "StackWood",
-                             "StackStone", "StackMetal", "StackGlass", "StackPaint"})
+    for (const char* name : {"MainMusic", "UIClick", "ButtonTap", "Combo", "FinalBlock", "Win", "Fail", "Pop",
+                             "StackWood", "StackStone", "StackMetal", "StackGlass", "StackPaint"})
         EXPECT_TRUE(names.contains(name)) << name;
 
     const auto music =
@@ -164,7 +166,21 @@ TEST(SoundTable, ShippedTableHasEverySoundTheGameNames) {
     EXPECT_TRUE(music->isMusic);
     const auto recipe = Engine::SynthRecipe::FromJson(ReadJson(path)["m_AudioClips"][music - rows.begin()]["Clip"]);
     EXPECT_TRUE(recipe.loop);
-    EXPECT_GE(Engine::Synth::Length(recipe), 20.0f);
+    EXPECT_GE(Engine::Synth::Length(recipe), 120.0f) << "two minutes at least before it repeats";
+    // Sections that change: the notes of each 16-beat stretch, as they sound within it, are not
+    // the same stretch over and over.
+    std::set<std::vector<std::tuple<int, int, int>>> stretches;
+    int count = 0;
+    for (float from = 0.0f; from + 16.0f <= recipe.beats; from += 16.0f, ++count) {
+        std::vector<std::tuple<int, int, int>> heard;
+        for (const auto& n : recipe.notes)
+            if (n.start >= from && n.start < from + 16.0f)
+                heard.emplace_back(static_cast<int>((n.start - from) * 4.0f), n.midi, n.voice);
+        std::sort(heard.begin(), heard.end());
+        stretches.insert(heard);
+    }
+    EXPECT_GE(count, 7);
+    EXPECT_GE(stretches.size(), 5u) << "of " << count << " stretches";
 }
 
 TEST(SoundTable, BadTablesNameTheFileAndTheField) {

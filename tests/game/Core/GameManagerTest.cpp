@@ -38,7 +38,7 @@ TEST_F(GameManagerTest, FirstLaunchWritesEveryFieldAndStartsTheLevel) {
         const auto names = GameData::FieldNames();
         return std::set<std::string>(names.begin(), names.end());
     }());
-    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", true}}));
+    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", true}, {"levelBadgesEnabled", true}}));
     for (const char* number : {"playTime", "townLevel", "progressionLevel", "attemptNumber", "softCurrency",
                                "hardCurrency", "tutorialStep", "materialScore"})
         EXPECT_EQ(file[number], 0) << number;
@@ -112,7 +112,7 @@ TEST_F(GameManagerTest, MissingSettingsAreRepairedAndSaved) {
     EXPECT_EQ(data.softCurrency, 40);
     EXPECT_EQ(s.ui->settingsData(), data.settingsData);
     const json file = ReadJson(SavePath());
-    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", true}}));
+    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", true}, {"levelBadgesEnabled", true}}));
     EXPECT_EQ(file["softCurrency"], 40);
 }
 

@@ -20,6 +20,7 @@ protected:
     GameData Filled() const {
         GameData d;
         d.settingsData->hapticsEnabled = false;
+        d.settingsData->levelBadgesEnabled = false;
         d.playTime = 123.25f;
         d.progressionLevel = 7;
         d.attemptNumber = 2;
@@ -44,7 +45,7 @@ protected:
 TEST_F(SaveLoadManagerTest, RecordRoundTripsUnderReadableNames) {
     m_Saves->SaveGameData(Filled());
     const json file = ReadJson(SavePath());
-    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", false}}));
+    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", false}, {"levelBadgesEnabled", false}}));
     EXPECT_EQ(file["gridData"][0],
               json({{"gridIndex", {{"x", 0}, {"y", 1}}}, {"blockType", "Stone"}, {"mergeLevel", 2}}));
     EXPECT_EQ(file["handData"][0], json({{"blockType", "Paint"}, {"mergeLevel", 1}}));
@@ -63,6 +64,15 @@ TEST_F(SaveLoadManagerTest, MissingKeysKeepTheirDefaults) {
 
     EXPECT_TRUE(m_Saves->LoadGameData() == expected);
     EXPECT_EQ(ReadText(SavePath()), older);  // loading an existing file writes nothing
+    EXPECT_TRUE(m_Log.warnings.empty());
+}
+
+TEST_F(SaveLoadManagerTest, SettingsSavedBeforeTheLevelBadgesReadTheirDefault) {
+    WriteText(SavePath(), R"({"settingsData": {"hapticsEnabled": false}})");
+    const GameData loaded = m_Saves->LoadGameData();
+    ASSERT_TRUE(loaded.settingsData);
+    EXPECT_FALSE(loaded.settingsData->hapticsEnabled);
+    EXPECT_TRUE(loaded.settingsData->levelBadgesEnabled);
     EXPECT_TRUE(m_Log.warnings.empty());
 }
 

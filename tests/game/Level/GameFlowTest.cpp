@@ -15,6 +15,7 @@
 #include "Game/Tutorial/CharacterCanvas.h"
 #include "Game/Tutorial/MainCharacter.h"
 #include "UI/FailPanel.h"
+#include "UI/LevelNewMaterialPanel.h"
 #include "UI/LevelPanel.h"
 #include "UI/SettingsPanel.h"
 #include "engine/Core/Debug.h"
@@ -73,6 +74,12 @@ void PressPlay(GameFixture& g) {
     g.world().StepFrames(2);
     g.game().m_UIManager->OnStart();
     g.world().Step(2.5f);
+    // A level that brings a material first met here introduces it: claim it.
+    auto* material = g.objects.ui.newMaterialPanel.Get();
+    if (material && material->gameObject().activeInHierarchy()) {
+        material->ClaimPressed();
+        g.world().Step(0.5f);
+    }
 }
 
 TEST(GameFlow, TheBotPressesPlayInTheTownView) {
@@ -105,7 +112,9 @@ TEST(GameFlow, AFocusLossSavesAndARelaunchRestoresTheSameBoard) {
 }
 
 TEST(GameFlow, RestoresTheSavedGridDroppingEntriesOutsideIt) {
-    GameFixture g(Record(2, {{"Wood", 0, 0, 0}, {"Stone", 1, 9, 0}, {"Wood", 2, 3, 4}}));
+    // Stone, which this level brings, was met before: play starts without introducing it.
+    GameFixture g(Record(2, {{"Wood", 0, 0, 0}, {"Stone", 1, 9, 0}, {"Wood", 2, 3, 4}},
+                         R"({"globalMaxMergeLevelsData": {"Wood": 2, "Stone": 1}})"));
     g.world().StepFrames(2);
     EXPECT_EQ(Board(*GridManager::Instance()), "Wood0@0,0 Wood2@3,4 ");
     EXPECT_EQ(g.game().gameData().gridData.size(), 2u);

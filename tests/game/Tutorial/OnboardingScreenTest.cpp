@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Core/AudioManager.h"
 #include "Core/UIManager.h"
 #include "Game/Cards/CardsManager.h"
 #include "Game/Cards/CardsPile.h"
@@ -19,6 +20,9 @@
 #include "UI/ProgressionBarController.h"
 #include "UI/SettingsPanel.h"
 #include "VFX/TransparentBackgroundController.h"
+#include "engine/Audio/Audio.h"
+#include "engine/Audio/AudioClip.h"
+#include "engine/Audio/NullAudioBackend.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Render/Camera.h"
@@ -97,7 +101,7 @@ TEST(OnboardingScreen, WindowsAndTheirBackdropsCoverTheHandTheBarAndTheLibraryBu
     }
 }
 
-TEST(OnboardingScreen, AFailHidesTheSettingsWithoutWarnings) {
+TEST(OnboardingScreen, AFailSoundsAndHidesTheSettingsWithoutWarnings) {
     // A board with one free cell; a block dropped there fills it and no card fits any more.
     std::string board = "[";
     const char* types[] = {"Wood", "Stone"};
@@ -115,10 +119,19 @@ TEST(OnboardingScreen, AFailHidesTheSettingsWithoutWarnings) {
     g.game().m_UIManager->OnStart();  // Play in the town view
     g.world().Step(2.5f);
     testing_files::LogCapture log;
+    Engine::Audio::ResetForTests();  // a recording output, after the fixture's own set-up
+    // The fixture leaves its sounds unrendered: give the fail sound a clip to be heard by.
+    auto* audio = Engine::FindFirst<Quillmoor::Core::AudioManager>();
+    ASSERT_NE(audio, nullptr);
+    for (auto& row : audio->m_AudioClips)
+        if (row.Name == "Fail")
+            row.Clip = std::make_shared<const Engine::AudioClip>("Fail", std::vector<float>(100, 0.1f), 1000);
     g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
     g.world().Step(4.0f);
     ASSERT_TRUE(g.objects.ui.failPanel->gameObject().activeInHierarchy());
     EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
+    ASSERT_NE(Engine::Audio::Null(), nullptr);
+    EXPECT_EQ(Engine::Audio::Null()->CountPlays("Fail"), 1) << "a fail is heard";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "UI/UILever.h"
 #include "UI/UIPanel.h"
 #include "UiWorld.h"
+#include "VFX/LevelBadgeLayer.h"
 #include "engine/Audio/Audio.h"
 #include "engine/Audio/AudioClip.h"
 #include "engine/Platform/Application.h"
@@ -158,6 +159,32 @@ TEST_F(SettingsPanelTest, HapticsLeverChangesTheRecordsSettingsAndTheLibrary) {
     Tap(settings->m_HapticsLever->gameObject());
     EXPECT_TRUE(HapticsFeedback::IsEnabled());
     EXPECT_TRUE(data.settingsData->hapticsEnabled);
+}
+
+TEST_F(SettingsPanelTest, LevelNumbersLeverHidesTheBadgesAndChangesTheRecord) {
+    LevelBadgeLayer* badges = objects.levelBadges.Get();
+    ASSERT_NE(badges, nullptr);
+    EXPECT_TRUE(badges->shown()) << "on by default";
+    EXPECT_TRUE(LeverOn(*settings->m_BadgesLever));
+    std::shared_ptr<Core::SettingsData> heard;
+    ui->OnSettignsChanged.Add([&](std::shared_ptr<Core::SettingsData> s) { heard = s; });
+    OpenByGear();
+
+    Tap(settings->m_BadgesLever->gameObject());
+    EXPECT_FALSE(badges->shown());
+    EXPECT_FALSE(LeverOn(*settings->m_BadgesLever));
+    EXPECT_FALSE(data.settingsData->levelBadgesEnabled);
+    EXPECT_EQ(heard, data.settingsData);
+
+    Tap(settings->m_BadgesLever->gameObject());
+    EXPECT_TRUE(badges->shown());
+    EXPECT_TRUE(data.settingsData->levelBadgesEnabled);
+
+    // A record saved with the badges off starts with them off.
+    data.settingsData->levelBadgesEnabled = false;
+    ui->SetSettingsData(data.settingsData);
+    EXPECT_FALSE(badges->shown());
+    EXPECT_FALSE(LeverOn(*settings->m_BadgesLever));
 }
 
 TEST_F(SettingsPanelTest, TurningHapticsOffIsStillFelt) {
