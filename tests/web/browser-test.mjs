@@ -119,6 +119,12 @@ function coloursIn(png, top, bottom) {
 }
 
 const started = Date.now();
+// However the browser misbehaves, the run ends with a verdict.
+setTimeout(() => {
+  console.log('browser: FAIL the browser test did not finish within 6 minutes');
+  console.log(`browser: ${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+}, 360000).unref();
 const server = await startServer(buildDir);
 const base = `http://127.0.0.1:${server.address().port}/index.html?seed=${kSeed}`;
 const executablePath = findChromium();
@@ -146,10 +152,12 @@ async function framesLater(n) {
 // Game time passes at the page's frame rate; waits are counted in frames, not seconds.
 async function untilState(predicate, what, frames = 600) {
   const from = (await state()).frame;
+  const deadline = Date.now() + 120000; // a page that stops drawing must not hang the test
   for (;;) {
     const s = await state();
     if (predicate(s)) return s;
     if (s.frame - from > frames) throw new Error(`${what}: not seen within ${frames} frames`);
+    if (Date.now() > deadline) throw new Error(`${what}: not seen within 120 s (frame ${s.frame})`);
     await page.waitForTimeout(50);
   }
 }
