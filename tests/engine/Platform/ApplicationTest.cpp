@@ -155,7 +155,7 @@ TEST_F(ApplicationTest, OpenUrlOnlyPassesWebAddresses) {
         const char* url;
         bool opens;
     } cases[] = {
-        {"https://play.google.com/store/apps/details?id=x", true},
+        {"https://store.example/apps/details?id=x", true},
         {"http://example.com", true},
         {"HTTPS://EXAMPLE.COM/a", true},
         {"file:///etc/passwd", false},
