@@ -28,6 +28,10 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Marked by Destroy; removed at the end of the frame.
+    bool isDestroyed() const { return m_Destroyed; }
+    // On an object (always, except while a copy is being made).
+    bool attached() const { return m_GameObject != nullptr; }
 
     // Starts a timed sequence owned by this component: it runs at once up to its first wait and
     // stops when this object is deactivated or destroyed. An inactive object starts nothing.

@@ -20,6 +20,8 @@ void Object::Register() {
         s_Generations.push_back(0);
     }
     m_SlotGeneration = ++s_Generations[m_SlotIndex];
+    static std::uint64_t s_Serial = 0;
+    m_CreationSerial = ++s_Serial;
 }
 
 }  // namespace Engine

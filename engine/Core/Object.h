@@ -17,6 +17,8 @@ public:
     std::uint32_t slotGeneration() const { return m_SlotGeneration; }
     // Unique for the object's lifetime (slot index and generation packed together).
     std::uint64_t GetInstanceID() const { return (std::uint64_t(m_SlotGeneration) << 32) | m_SlotIndex; }
+    // Grows with every object made (copies included): the order the scene holds things in.
+    std::uint64_t creationSerial() const { return m_CreationSerial; }
 
     // True while the object with this slot and generation has not been freed.
     static bool IsAlive(std::uint32_t index, std::uint32_t generation) {
@@ -31,6 +33,7 @@ private:
 
     std::uint32_t m_SlotIndex = 0;
     std::uint32_t m_SlotGeneration = 0;
+    std::uint64_t m_CreationSerial = 0;
 
     static inline std::vector<std::uint32_t> s_Generations;  // odd while a slot is taken
     static inline std::vector<std::uint32_t> s_FreeSlots;

@@ -35,10 +35,8 @@ void DrawList::Clear() {
 }
 
 void DrawList::AddScene(const Scene& scene) {
-    for (const MeshRenderer* r : scene.FindAll<MeshRenderer>())
-        if (r->enabled()) AddRenderer(*r);
-    for (const ParticleSystem* p : scene.FindAll<ParticleSystem>())
-        if (p->enabled()) AddParticles(*p);
+    MeshRenderer::Enabled().ForEach<MeshRenderer>(scene, [this](const MeshRenderer& r) { AddRenderer(r); });
+    ParticleSystem::Enabled().ForEach<ParticleSystem>(scene, [this](const ParticleSystem& p) { AddParticles(p); });
 }
 
 void DrawList::AddTree(const GameObject& root) {

@@ -7,6 +7,21 @@ namespace Engine {
 MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> mesh, Material material)
     : m_Mesh(std::move(mesh)), m_Materials{std::move(material)} {}
 
+namespace {
+ComponentRegistry& Registry() {
+    static ComponentRegistry registry;
+    return registry;
+}
+}  // namespace
+
+MeshRenderer::~MeshRenderer() { Registry().Remove(this, m_Registered); }
+
+const ComponentRegistry& MeshRenderer::Enabled() { return Registry(); }
+
+void MeshRenderer::OnEnable() { Registry().Add(this, m_Registered); }
+
+void MeshRenderer::OnDisable() { Registry().Remove(this, m_Registered); }
+
 void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> mesh) {
     m_Mesh = std::move(mesh);
     ++m_Version;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Core/Component.h"
+#include "engine/Core/ComponentRegistry.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/Mesh.h"
 
@@ -17,7 +18,13 @@ public:
     MeshRenderer() = default;
     explicit MeshRenderer(std::shared_ptr<const Mesh> mesh, Material material = Material());
     MeshRenderer(const MeshRenderer&) = default;
+    ~MeshRenderer() override;
     ENGINE_CLONEABLE(MeshRenderer)
+
+    // The enabled renderers, in scene order: what the renderer draws.
+    static const ComponentRegistry& Enabled();
+    void OnEnable() override;
+    void OnDisable() override;
 
     // Shared with other renderers; nullptr draws nothing.
     const std::shared_ptr<const Mesh>& mesh() const { return m_Mesh; }
@@ -39,6 +46,7 @@ public:
     std::uint32_t version() const { return m_Version; }
 
 private:
+    ComponentRegistry::Membership m_Registered;
     std::shared_ptr<const Mesh> m_Mesh;
     std::vector<Material> m_Materials;
     bool m_CastShadows = true;

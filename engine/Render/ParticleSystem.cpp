@@ -85,12 +85,27 @@ void ParticleSystem::Emit(int count) {
     if (count > 0) EmitAt(transform().position(), count);
 }
 
+namespace {
+ComponentRegistry& Registry() {
+    static ComponentRegistry registry;
+    return registry;
+}
+}  // namespace
+
+const ComponentRegistry& ParticleSystem::Enabled() { return Registry(); }
+
+ParticleSystem::~ParticleSystem() { Registry().Remove(this, m_Registered); }
+
 void ParticleSystem::OnEnable() {
+    Registry().Add(this, m_Registered);
     if (m_Main.playOnAwake) Play();
 }
 
 // A pooled effect comes back clean: nothing from its last use is left to show.
-void ParticleSystem::OnDisable() { Stop(true); }
+void ParticleSystem::OnDisable() {
+    Stop(true);
+    Registry().Remove(this, m_Registered);
+}
 
 void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime); }
 

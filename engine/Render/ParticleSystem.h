@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Core/Component.h"
+#include "engine/Core/ComponentRegistry.h"
 #include "engine/Math/Color.h"
 #include "engine/Math/Gradient.h"
 #include "engine/Math/Vector3.h"
@@ -86,7 +87,11 @@ public:
     ParticleSystem() = default;
     // Copies the settings; a copy starts stopped, with no particles.
     ParticleSystem(const ParticleSystem& o);
+    ~ParticleSystem() override;
     ENGINE_CLONEABLE(ParticleSystem)
+
+    // The enabled systems, in scene order: what the renderer draws.
+    static const ComponentRegistry& Enabled();
 
     MainModule& main() { return m_Main; }
     const MainModule& main() const { return m_Main; }
@@ -126,6 +131,7 @@ private:
     void EmitAt(const Vector3& origin, int count);
     void EmitInCycle(float from, float to);
 
+    ComponentRegistry::Membership m_Registered;
     MainModule m_Main;
     EmissionModule m_Emission;
     ShapeModule m_Shape;

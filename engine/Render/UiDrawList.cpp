@@ -62,8 +62,9 @@ void UiDrawList::Build(Scene& scene, GlyphAtlas& atlas, const TextureLookup& loo
 void UiDrawList::BuildOnce(Scene& scene, GlyphAtlas& atlas, const TextureLookup& lookup) {
     Clear();
     std::vector<Canvas*> roots;
-    for (Canvas* c : scene.FindAll<Canvas>())
-        if (c->enabled() && c->isRootCanvas()) roots.push_back(c);
+    Canvas::Enabled().ForEach<Canvas>(scene, [&roots](Canvas& c) {
+        if (c.isRootCanvas()) roots.push_back(&c);
+    });
     // World-space canvases sit in the 3D view, so they go first; overlays stack by sorting order.
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         const bool aw = a->renderMode == Canvas::RenderMode::WorldSpace;

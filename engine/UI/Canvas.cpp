@@ -10,6 +10,38 @@
 
 namespace Engine {
 
+namespace {
+ComponentRegistry& EnabledCanvases() {
+    static ComponentRegistry registry;
+    return registry;
+}
+// Every canvas alive, enabled or not: the layout pass keeps hidden ones current as well.
+std::vector<Canvas*>& AllCanvases() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+}  // namespace
+
+Canvas::Canvas() { AllCanvases().push_back(this); }
+Canvas::Canvas(const Canvas& o)
+    : Component(o),
+      renderMode(o.renderMode),
+      referenceResolution(o.referenceResolution),
+      matchWidthOrHeight(o.matchWidthOrHeight),
+      sortingOrder(o.sortingOrder) {
+    AllCanvases().push_back(this);
+}
+Canvas::~Canvas() {
+    EnabledCanvases().Remove(this, m_Registered);
+    std::erase(AllCanvases(), this);
+}
+
+const ComponentRegistry& Canvas::Enabled() { return EnabledCanvases(); }
+
+void Canvas::OnEnable() { EnabledCanvases().Add(this, m_Registered); }
+
+void Canvas::OnDisable() { EnabledCanvases().Remove(this, m_Registered); }
+
 float Canvas::ScaleFactorFor(const Vector2& screen, const Vector2& reference, float match) {
     if (!(screen.x > 0.0f && screen.y > 0.0f && reference.x > 0.0f && reference.y > 0.0f)) return 1.0f;
     const float m = std::isnan(match) ? 0.5f : (match < 0.0f ? 0.0f : (match > 1.0f ? 1.0f : match));
@@ -72,10 +104,9 @@ void Canvas::SyncWithScreen() {
 }
 
 void Canvas::ForceUpdateCanvases(Scene& scene) {
-    // Runs every frame: the list's buffer is kept between calls.
-    static std::vector<Canvas*> canvases;
-    scene.FindAll<Canvas>(canvases, true);
-    for (Canvas* c : canvases) c->SyncWithScreen();
+    // Runs every frame; laying a canvas out makes or removes none.
+    for (Canvas* c : AllCanvases())
+        if (c->attached() && &c->scene() == &scene && !c->isDestroyed()) c->SyncWithScreen();
 }
 
 }  // namespace Engine

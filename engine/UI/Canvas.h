@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Core/Component.h"
+#include "engine/Core/ComponentRegistry.h"
 #include "engine/Math/Vector2.h"
 
 namespace Engine {
@@ -14,8 +15,13 @@ class Canvas final : public Component {
 public:
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
-    Canvas() = default;
+    Canvas();
+    Canvas(const Canvas& o);
+    ~Canvas() override;
     ENGINE_CLONEABLE(Canvas)
+
+    // The enabled canvases, in scene order: what is drawn and hit.
+    static const ComponentRegistry& Enabled();
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     // The screen the overlay layout is authored for.
@@ -44,6 +50,12 @@ public:
 
     // Makes sure the canvas has its RectTransform.
     void Awake() override;
+    // Enabled canvases register themselves for drawing and hits.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    ComponentRegistry::Membership m_Registered;
 };
 
 }  // namespace Engine

@@ -220,7 +220,7 @@ void RaycastInto(Scene& scene, const Vector2& screenPosition, std::vector<Raycas
         spare.push_back(std::move(g));
     }
     groups.clear();
-    scene.FindAll<Canvas>(canvases);
+    Canvas::Enabled().CollectInto(scene, canvases);
     int index = 0;
     for (Canvas* c : canvases) {
         ++index;
