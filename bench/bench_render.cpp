@@ -11,9 +11,9 @@
 #include "engine/Render/GLRenderer.h"
 #include "engine/Render/NullRenderer.h"
 #include "engine/Render/Screen.h"
-#include "engine/Render/TestScene.h"
 #include "engine/Render/Window.h"
 #include "engine/Time/Time.h"
+#include "harness/Render/TestScene.h"
 
 namespace {
 

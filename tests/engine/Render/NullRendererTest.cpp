@@ -9,8 +9,8 @@
 #include "engine/Render/Mesh.h"
 #include "engine/Render/MeshRenderer.h"
 #include "engine/Render/NullRenderer.h"
-#include "engine/Render/TestScene.h"
 #include "engine/Time/Time.h"
+#include "harness/Render/TestScene.h"
 
 using namespace Engine;
 

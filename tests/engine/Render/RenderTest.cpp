@@ -17,11 +17,11 @@
 #include "engine/Render/PngFile.h"
 #include "engine/Render/Renderer.h"
 #include "engine/Render/Screen.h"
-#include "engine/Render/TestScene.h"
 #include "engine/Render/Window.h"
 #include "engine/UI/Image.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
+#include "harness/Render/TestScene.h"
 #include "support/TestFiles.h"
 
 using namespace Engine;

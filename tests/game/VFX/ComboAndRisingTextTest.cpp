@@ -7,7 +7,6 @@
 
 #include "Core/AudioManager.h"
 #include "Scene/UIScene.h"
-#include "VFX/ComboEffectTester.h"
 #include "VFX/ComboPanel.h"
 #include "VFX/ComboUI.h"
 #include "VFX/RisingTextPanel.h"
@@ -20,6 +19,7 @@
 #include "engine/Physics/BoxCollider.h"
 #include "engine/Render/Camera.h"
 #include "game/UI/UiWorld.h"
+#include "harness/VFX/ComboEffectTester.h"
 
 using namespace Engine;
 

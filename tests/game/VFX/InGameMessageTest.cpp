@@ -1,4 +1,4 @@
-#include "VFX/InGameMessageTest.h"
+#include "harness/VFX/InGameMessageTest.h"
 
 #include <gtest/gtest.h>
 

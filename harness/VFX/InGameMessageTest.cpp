@@ -1,4 +1,4 @@
-#include "VFX/InGameMessageTest.h"
+#include "harness/VFX/InGameMessageTest.h"
 
 #include "VFX/InGameMessageManager.h"
 #include "engine/Input/Input.h"

@@ -1,4 +1,4 @@
-#include "engine/Render/TestScene.h"
+#include "harness/Render/TestScene.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "VFX/ComboEffectTester.h"
+#include "harness/VFX/ComboEffectTester.h"
 
 #include "VFX/ComboPanel.h"
 #include "VFX/RisingTextPanel.h"
