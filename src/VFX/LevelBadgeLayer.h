@@ -18,6 +18,9 @@ public:
     Engine::Prefab m_BadgeTemplate;
     // Where on the block the badge sits, in the block's own units (front right, on top).
     Engine::Vector3 m_Offset{0.36f, 0.05f, -0.4f};
+    // The badge's width as a share of a block's width on screen (at most its authored size).
+    float m_ShareOfBlock = 0.34f;
+    float m_MinPixels = 22.0f;  // never smaller than this across, so the number stays legible
 
     bool shown() const { return m_Shown; }
     // Shows or hides every badge at once.
@@ -30,6 +33,7 @@ public:
 
 private:
     Engine::GameObject& Badge(std::size_t i);
+    float CanvasScale() const;  // screen pixels per canvas unit
 
     bool m_Shown = true;
     std::vector<Engine::Ref<Engine::GameObject>> m_Badges;  // reused from frame to frame

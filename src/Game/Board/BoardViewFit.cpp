@@ -15,9 +15,21 @@ BoardViewFit::Fit BoardViewFit::FitFor(int width, int height) const {
     const Engine::Canvas* canvas = m_Canvas.Get();
     const float scale =
         canvas ? Engine::Canvas::ScaleFactorFor({w, h}, canvas->referenceResolution, canvas->matchWidthOrHeight) : 1.0f;
+    // On a wide screen the hand stays clear of the buttons in the bottom corners, and the board
+    // may come down to the banner; otherwise it keeps above the buttons.
+    float halfWidth = 0.0f;
+    const Fit low = FitWithin(w, h, m_BannerBand * scale, halfWidth);
+    if (w * 0.5f - halfWidth >= m_CornerButtons * scale) return low;
+    return FitWithin(w, h, m_BottomBand * scale, halfWidth);
+}
+
+BoardViewFit::Fit BoardViewFit::FitWithin(float w, float h, float bottomBand, float& halfWidth) const {
+    const Engine::Canvas* canvas = m_Canvas.Get();
+    const float scale =
+        canvas ? Engine::Canvas::ScaleFactorFor({w, h}, canvas->referenceResolution, canvas->matchWidthOrHeight) : 1.0f;
     // The free band in the view's -1..1 units: its top edge and (negated) its bottom edge.
     const float top = std::clamp(1.0f - 2.0f * (m_TopBand * scale) / h, -0.8f, 1.0f);
-    const float bottom = std::clamp(1.0f - 2.0f * (m_BottomBand * scale) / h, -0.8f, 1.0f);
+    const float bottom = std::clamp(1.0f - 2.0f * bottomBand / h, -0.8f, 1.0f);
     const float band = std::max(top + bottom, 0.2f);
     const float side = std::clamp(1.0f - 2.0f * m_SideMargin, 0.2f, 1.0f) * (w / h);
     const Engine::Quaternion toCamera = Engine::Quaternion::Inverse(m_ViewRotation);
@@ -42,6 +54,7 @@ BoardViewFit::Fit BoardViewFit::FitFor(int width, int height) const {
     const float tan = std::tan(fov * Engine::Mathf::Deg2Rad * 0.5f);
     fit.fieldOfView = fov;
     fit.shift = (top - bottom) * 0.5f - (yMax + yMin) * 0.5f / tan;
+    halfWidth = xMax / tan * h * 0.5f;  // pixels from the middle to the widest point
     return fit;
 }
 

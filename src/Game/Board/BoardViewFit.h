@@ -24,7 +24,9 @@ public:
     Engine::Quaternion m_ViewRotation;      // and its rotation there
     std::vector<Engine::Vector3> m_Points;  // what must be seen: board corners, the hand's reach
     float m_TopBand = 440.0f;               // canvas units kept free at the top
-    float m_BottomBand = 360.0f;            // and at the bottom (the corner buttons, the banner)
+    float m_BottomBand = 360.0f;            // and at the bottom where the corner buttons are in the way
+    float m_BannerBand = 240.0f;            // the banner alone, when the hand stays clear of them
+    float m_CornerButtons = 240.0f;         // how far the bottom corner buttons reach in from each side
     float m_SideMargin = 0.03f;             // fraction of the width kept free at each side
     float m_MinFieldOfView = 20.0f;
     float m_MaxFieldOfView = 90.0f;
@@ -41,6 +43,8 @@ public:
     void LateUpdate() override;
 
 private:
+    Fit FitWithin(float width, float height, float bottomBand, float& halfWidth) const;
+
     int m_Width = 0;
     int m_Height = 0;
 };
