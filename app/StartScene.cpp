@@ -24,20 +24,16 @@ namespace {
 // Authored content lives as long as the program: the scene's templates point into it.
 std::unique_ptr<GameContent> g_Content;
 
-// Ends the run (as the player leaving would) once enough levels have been won.
+// The game of the running scene, for the closing line.
+Engine::Ref<BrickwiseGameManager> g_Game;
+
+// Ends the run (as the player leaving would) once enough levels have been won and built.
 class LevelLimit : public Engine::Component {
 public:
     Engine::Ref<BrickwiseGameManager> game;
     int levels = 1;
-    int startLevel = -1;
     void Update() override {
-        if (!game) return;
-        const int level = game->gameData().progressionLevel;
-        if (startLevel < 0) startLevel = level;
-        if (level - startLevel >= levels) {
-            std::printf("brickwise: %d level%s won, now at level %d\n", levels, levels == 1 ? "" : "s", level + 1);
-            Engine::Application::Quit();
-        }
+        if (game && game->levelsWonThisRun() >= levels) Engine::Application::Quit();
     }
 };
 
@@ -106,6 +102,14 @@ void BuildPauseOverlay(Engine::Scene& scene) {
 Engine::GameObject* PauseOverlay(Engine::Scene& scene) { return scene.FindRoot("PauseOverlay"); }
 bool BoardCheckFailed() { return g_BoardCheckFailed; }
 
+void EndStartScene() {
+    if (const BrickwiseGameManager* game = g_Game.Get()) {
+        std::printf("%s\n", game->RunSummary().c_str());
+        std::fflush(stdout);
+    }
+    g_Game.Reset();
+}
+
 void BuildStartScene(Engine::Scene& scene, const StartOptions& options) {
     if (!g_Content) {
         Engine::Debug::Log("brickwise: data from " + Engine::ContentFolder() + "/data");
@@ -116,6 +120,12 @@ void BuildStartScene(Engine::Scene& scene, const StartOptions& options) {
         host->services()->log().SetEcho(options.echoEvents);
     if (options.debug) EnableDebugPanel(objects.services);
     BuildPauseOverlay(scene);
+    g_Game = objects.game;
+    // Scripts read these lines: keep their form.
+    objects.game->OnProgressReport.Add([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
     if (options.autoplay) {
         AutoPlayer& bot = scene.CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
         bot.m_Game = objects.game;

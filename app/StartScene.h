@@ -25,3 +25,6 @@ void BuildStartScene(Engine::Scene& scene, const StartOptions& options);
 Engine::GameObject* PauseOverlay(Engine::Scene& scene);
 // True once --check-board has found a fault (the run then stops and exits with status 1).
 bool BoardCheckFailed();
+
+// Prints the run's closing line (levels won, failed, game time) once the run is over.
+void EndStartScene();

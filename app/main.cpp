@@ -222,7 +222,10 @@ struct Session {
         world.scene().BroadcastFocus(hasFocus);
     }
     // A run ends as a phone ends it: the game first hears that it lost focus (its save point).
-    void End() { SetFocus(false); }
+    void End() {
+        SetFocus(false);
+        EndStartScene();
+    }
     bool ShouldStop() const { return Engine::Application::IsQuitRequested() || g_Interrupted; }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/Render/Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -266,12 +267,61 @@ std::shared_ptr<const Mesh> Mesh::Sphere(int segments, int rings) {
     return slot;
 }
 
+namespace {
+// Flat faces from triangles given in any winding: each is turned so it faces away from the
+// centre, and no two faces share a vertex, so the normals come out flat.
+std::shared_ptr<const Mesh> FromTriangles(const char* name, const std::vector<std::array<Vector3, 3>>& tris,
+                                          const Vector3& centre) {
+    auto mesh = std::make_shared<Mesh>(name);
+    std::vector<Vector3> v;
+    std::vector<Vector2> uv;
+    std::vector<std::uint32_t> idx;
+    for (auto t : tris) {
+        const Vector3 n = Vector3::Cross(t[1] - t[0], t[2] - t[0]);
+        if (Vector3::Dot(n, (t[0] + t[1] + t[2]) * (1.0f / 3.0f) - centre) < 0.0f) std::swap(t[1], t[2]);
+        for (const Vector3& p : t) {
+            idx.push_back(static_cast<std::uint32_t>(v.size()));
+            v.push_back(p);
+            uv.push_back({p.x + 0.5f, p.y + 0.5f});
+        }
+    }
+    mesh->SetVertices(std::move(v));
+    mesh->SetUVs(std::move(uv));
+    mesh->SetIndices(std::move(idx));
+    mesh->RecalculateNormals();
+    return mesh;
+}
+}  // namespace
+
+std::shared_ptr<const Mesh> Mesh::Prism() {
+    static const std::shared_ptr<const Mesh> prism = [] {
+        const Vector3 a{-0.5f, -0.5f, -0.5f}, b{0.5f, -0.5f, -0.5f}, c{0.0f, 0.5f, -0.5f};
+        const Vector3 d{-0.5f, -0.5f, 0.5f}, e{0.5f, -0.5f, 0.5f}, f{0.0f, 0.5f, 0.5f};
+        return FromTriangles("Prism",
+                             {{a, b, c}, {d, e, f}, {a, c, f}, {a, f, d}, {b, c, f}, {b, f, e}, {a, b, e}, {a, e, d}},
+                             {0.0f, -0.2f, 0.0f});
+    }();
+    return prism;
+}
+
+std::shared_ptr<const Mesh> Mesh::Pyramid() {
+    static const std::shared_ptr<const Mesh> pyramid = [] {
+        const Vector3 a{-0.5f, -0.5f, -0.5f}, b{0.5f, -0.5f, -0.5f}, c{0.5f, -0.5f, 0.5f}, d{-0.5f, -0.5f, 0.5f};
+        const Vector3 t{0.0f, 0.5f, 0.0f};
+        return FromTriangles("Pyramid", {{a, b, t}, {b, c, t}, {c, d, t}, {d, a, t}, {a, b, c}, {a, c, d}},
+                             {0.0f, -0.25f, 0.0f});
+    }();
+    return pyramid;
+}
+
 std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
     if (name == "Box" || name == "Cube") return Box();
     if (name == "Cylinder") return Cylinder();
     if (name == "Quad") return Quad();
     if (name == "Plane") return Plane();
     if (name == "Sphere") return Sphere();
+    if (name == "Prism") return Prism();
+    if (name == "Pyramid") return Pyramid();
     return nullptr;
 }
 

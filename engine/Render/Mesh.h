@@ -65,8 +65,14 @@ public:
     static std::shared_ptr<const Mesh> Plane();
     // Diameter 1, faceted: `segments` (3..64) around, `rings` (2..32) from pole to pole.
     static std::shared_ptr<const Mesh> Sphere(int segments = 12, int rings = 8);
+    // A gable roof: a triangular prism 1 wide (X), 1 high (Y, the ridge on top) and 1 deep (Z),
+    // its base centred on the origin's height - 0.5 like the box.
+    static std::shared_ptr<const Mesh> Prism();
+    // A four-sided pyramid with a 1 x 1 base at y = -0.5 and its tip at y = 0.5.
+    static std::shared_ptr<const Mesh> Pyramid();
     // A primitive by the name data files use ("Box" or "Cube", "Cylinder", "Quad", "Plane",
-    // "Sphere"); nullptr for any other name, so the caller can report the bad value.
+    // "Sphere", "Prism", "Pyramid"); nullptr for any other name, so the caller can report the
+    // bad value.
     static std::shared_ptr<const Mesh> Primitive(std::string_view name);
 
 private:

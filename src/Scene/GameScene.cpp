@@ -12,6 +12,7 @@
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Town/CameraController.h"
+#include "Game/Town/HoldToBuildController.h"
 #include "Game/Tutorial/TutorialManager.h"
 #include "Scene/BlockTemplates.h"
 #include "Scene/ContentError.h"
@@ -31,6 +32,7 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool 
     c->lines = LoadEvolutionLines(dir + "/evolution_lines.json");
     c->progression = ProgressionSO::Load(dir + "/progression.json");
     c->level = LoadLevelContent(dir + "/level.json", c->lines);
+    c->town = LoadTownContent(dir + "/town.json", c->progression);
     c->cards = LoadCardsContent(dir + "/cards.json", c->lines);
     c->ui = LoadUIContent(dir + "/ui.json");
     c->library = LoadMergeLibraryContent(dir + "/merge_library.json");
@@ -126,9 +128,22 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
             BuildServices(scene, out.ui.canvas->transform(), content.services, content.cards.isDoubleBlockEnabled);
     const ServicesSceneObjects services = out.services;
 
+    // The town is part of the level object; its screen display hangs on the canvas.
+    if (out.ui.canvas) out.town = BuildTownScreen(scene, out.ui.canvas->transform(), content.town, content.ui);
     content.levels.m_Levels.clear();
     Quillmoor::Core::GameLevel level;
-    level.m_LevelTemplate = MakeLevelPrefab(content.level, &content.lines, &content.progression);
+    {
+        const Engine::Prefab board = MakeLevelPrefab(content.level, &content.lines, &content.progression);
+        auto items = std::make_shared<const std::map<BlockType, Engine::Prefab>>(
+            MakeTownItemTemplates(scene, content.lines, content.town.itemSize));
+        const TownContent* town = &content.town;
+        const TownScreenObjects screen = out.town;
+        const Engine::Ref<HoldToBuildController> hold = out.ui.holdToBuild;
+        level.m_LevelTemplate = {board.name, [board, items, town, screen, hold](Engine::GameObject& root) {
+                                     board.build(root);
+                                     BuildTown(root, *town, *items, screen, hold);
+                                 }};
+    }
     content.levels.m_Levels.push_back(std::move(level));
 
     // The managers are one template so every reference is set before anything wakes.

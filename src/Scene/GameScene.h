@@ -13,6 +13,7 @@
 #include "Scene/MergeLibraryScene.h"
 #include "Scene/OverlayScene.h"
 #include "Scene/ServicesScene.h"
+#include "Scene/TownScene.h"
 #include "Scene/TutorialScene.h"
 #include "Scene/UIScene.h"
 
@@ -35,6 +36,7 @@ struct GameContent {
     TutorialContent tutorial;
     OverlayContent overlays;
     ServicesContent services;
+    TownContent town;
     std::vector<Quillmoor::Core::AudioClipData> sounds;
     Quillmoor::Core::LevelContainer levels;
 
@@ -51,6 +53,7 @@ struct GameSceneObjects {
     UISceneObjects ui;
     OverlaySceneObjects overlays;
     ServicesSceneObjects services;
+    TownScreenObjects town;
 };
 
 // Builds the whole game scene into `scene`: camera and light, audio, the UI, the hand and its

@@ -54,12 +54,21 @@ void MergeItem::FlyToBuilding(const Vector3& _TargetPos, float _Delay, float _Du
     const Vector3 p = transform().position();
     const Vector3 mid = (p + _TargetPos) * 0.5f + Vector3::up();
     Engine::Ref<Engine::GameObject> self(gameObject());
+    Engine::Ref<MergeItem> item(this);
     Engine::Tweens::Path(transform(), {p, mid, _TargetPos}, _Duration)
         .SetDelay(_Delay)
         .SetEase(Engine::Ease::Linear)
-        .OnComplete([self, done = std::move(_OnComplete)] {
+        .OnComplete([self, item, done = std::move(_OnComplete)] {
             if (done) done();
-            if (self) Engine::Destroy(self.Get(), 1.0f);
+            if (!self) return;
+            if (item && item->m_ReturnsToPool) {
+                item->m_PoolDelay = 0.0f;
+                Engine::Tweens::Float(&item->m_PoolDelay, 1.0f, 1.0f, item.Get()).OnComplete([self] {
+                    if (self) self->SetActive(false);
+                });
+            } else {
+                Engine::Destroy(self.Get(), 1.0f);
+            }
         });
     Engine::Tweens::Scale(transform(), Vector3::zero(), _Duration).SetDelay(_Delay).SetEase(Engine::Ease::InSine);
     transform().SetRotation(Engine::Quaternion::AngleAxis(-90.0f, Vector3::right()));

@@ -10,6 +10,9 @@
 class MergeItem : public Engine::Component {
 public:
     std::string m_StackingSound;
+    // A copy drawn from the effects pool: after a building flight it goes back to the pool
+    // (deactivated) instead of being destroyed.
+    bool m_ReturnsToPool = false;
 
     ENGINE_CLONEABLE(MergeItem)
 
@@ -27,4 +30,7 @@ public:
     static Engine::Vector3 StackMidPoint(const Engine::Vector3& p, const Engine::Vector3& t);
     // The world axis and angle of the roll during a stack flight from p to t.
     static void StackRoll(const Engine::Vector3& p, const Engine::Vector3& t, Engine::Vector3& axis, float& angle);
+
+private:
+    float m_PoolDelay = 0.0f;
 };

@@ -12,6 +12,7 @@
 #include "Game/Cards/CardsPile.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Game/Panels/MainScenePanel.h"
+#include "Game/Town/TownManager.h"
 #include "UI/FailPanel.h"
 #include "UI/LevelNewMaterialPanel.h"
 #include "UI/UIButton.h"
@@ -144,6 +145,22 @@ bool AutoPlayer::PressPlayInTown() {
     return Tap(town->m_PlayButton.Get());
 }
 
+bool AutoPlayer::HoldWhileBuilding() {
+    const TownManager* town = TownManager::Instance();
+    const bool building = town && town->IsBuilding();
+    // A finger in the middle of the screen, above the gauge and clear of every button.
+    const Engine::Camera* cam = Engine::Camera::main();
+    const Vector2 p = cam ? Vector2(cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.55f) : Vector2(100, 100);
+    if (building && !m_Holding) {
+        Engine::InputSource::PointerDown(p.x, p.y);
+        m_Holding = true;
+    } else if (!building && m_Holding) {
+        Engine::InputSource::PointerUp(p.x, p.y);
+        m_Holding = false;
+    }
+    return building || m_Holding;
+}
+
 void AutoPlayer::Update() {
     if (!m_DrivenFromOutside) Step();
 }
@@ -151,6 +168,7 @@ void AutoPlayer::Update() {
 void AutoPlayer::Step() {
     BrickwiseGameManager* game = m_Game.Get();
     if (!game) return;
+    if (HoldWhileBuilding()) return;
     if (m_Wait > 0) {
         --m_Wait;
         return;

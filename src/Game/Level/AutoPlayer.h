@@ -47,6 +47,9 @@ private:
     bool PressClaimIfShown();
     // Taps the centre of a button that is shown and interactable; false otherwise.
     static bool Tap(const Quillmoor::UI::UIButton* button);
+    // While the town waits for the player's hold, keeps a finger down until the stage is built.
+    bool HoldWhileBuilding();
+    bool m_Holding = false;
 
     Phase m_Phase = Phase::Waiting;
     int m_Wait = 30;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "Core/AudioManager.h"
@@ -21,8 +22,10 @@
 #include "Game/Cards/CardsManager.h"
 #include "Game/Cards/CardsPile.h"
 #include "Game/Cards/Chest.h"
+#include "Game/Construction/HousePartInConstruction.h"
 #include "Game/Level/ProgressionSO.h"
 #include "Game/Town/CameraController.h"
+#include "Game/Town/TownManager.h"
 #include "Game/Tutorial/CharacterCanvas.h"
 #include "Game/Tutorial/MainCharacter.h"
 #include "Game/Tutorial/TutorialManager.h"
@@ -77,8 +80,8 @@ void BrickwiseGameManager::OnEnable() {
     s.Connect(GridManager::OnNewBlockMerged, this, &BrickwiseGameManager::BlockMerged);
     s.Connect(GridManager::OnGetBlock, this, &BrickwiseGameManager::GetBlock);
     s.Connect(CardsManager::OnNoCardsLeft, this, &BrickwiseGameManager::OnNoCardsLeft);
-    // Hook for the construction parts: HousePartInConstruction::OnConstructionTargetCompleted is
-    // subscribed to StructurePartCompleted here once they exist; the handler already reports it.
+    s.Connect(HousePartInConstruction::OnConstructionTargetCompleted, this,
+              &BrickwiseGameManager::StructurePartCompleted);
     s.Connect(BrickwiseDebugger::OnDebugNextLevel, this, &BrickwiseGameManager::DebugNextLevel);
     s.Connect(BrickwiseDebugger::OnDebugPreviousLevel, this, &BrickwiseGameManager::DebugPreviousLevel);
     s.Connect(BrickwiseDebugger::OnDebugDoubleBlockStatusChanged, this,
@@ -129,7 +132,9 @@ void BrickwiseGameManager::StartLevel(bool _IsRestart) {
         return;
     }
     grid->Initialize();
-    // The town's Initialize(progressionLevel) runs here once the town exists.
+    m_TownManager = TownManager::Instance();
+    if (TownManager* town = m_TownManager.Get()) town->Initialize(m_GameData.progressionLevel);
+    if (!_IsRestart) m_LevelStartTime = Engine::Time::time;
     if (!m_GameData.gridData.empty() || !m_GameData.handData.empty()) GridSizeDataCorrection();
     grid->InitializeBlocksOnGrid(m_GameData.gridData, m_GameData.progressionLevel);
     // A record read without a grid snapshot holds an empty list, which is already what a snapshot
@@ -402,7 +407,10 @@ void BrickwiseGameManager::DoubleBlockStatusChanged(bool _IsEnabled) {
 void BrickwiseGameManager::ActivateMainScene() { ActivateMainScene(false); }
 
 void BrickwiseGameManager::ActivateMainScene(bool _IsInstant) {
-    // The town shows its houses (InitiateMainScene, ActivateTownProgressionBar) here once it exists.
+    if (TownManager* town = m_TownManager.Get()) {
+        town->InitiateMainScene(m_GameData.progressionLevel);
+        town->ActivateTownProgressionBar(true);
+    }
     StartCoroutine(MainSceneSequence(_IsInstant));
     if (UIManager* ui = m_UIManager.Get()) {
         ui->ActivateLibrary(false);
@@ -419,9 +427,14 @@ void BrickwiseGameManager::ActivateMainScene(bool _IsInstant) {
 
 Engine::Coroutine BrickwiseGameManager::MainSceneSequence(bool _IsInstant) {
     const float d = _IsInstant ? 0.0f : 2.0f;
-    // The camera jumps to the town overview here once the town exists.
+    TownManager* town = m_TownManager.Get();
+    if (CameraController* cam = m_CameraController.Get(); cam && town)
+        cam->SetLevelCameraTransformJump(town->m_TownMainCameraTransform.Get(), _IsInstant, d, -1.0f);
     co_await Engine::WaitForSeconds{d};
-    if (CameraController* cam = m_CameraController.Get()) cam->ActivatePanMode(true, nullptr, nullptr);
+    town = m_TownManager.Get();
+    if (CameraController* cam = m_CameraController.Get())
+        cam->ActivatePanMode(true, town ? town->m_TownParent.Get() : nullptr,
+                             town ? town->m_CameraBoundary.Get() : nullptr);
     if (UIManager* ui = m_UIManager.Get()) ui->ActivateMainScenePanel(true);
 }
 
@@ -429,6 +442,7 @@ void BrickwiseGameManager::ActivateGameplayScene() { StartCoroutine(GoBackToGame
 
 Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump) {
     UIManager* ui = m_UIManager.Get();
+    if (TownManager* town = m_TownManager.Get()) town->ActivateTownProgressionBar(false);
     if (CameraController* cam = m_CameraController.Get()) {
         cam->ActivatePanMode(false, nullptr, nullptr);
         if (_IsCameraJump)
@@ -456,6 +470,8 @@ Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump
         SaveGameData();
     }
     OnGameplaySceneActive();
+    if (TownManager* town = m_TownManager.Get())
+        if (Engine::GameObject* root = town->m_TownParent.Get()) root->SetActive(false);
     ui = m_UIManager.Get();
     if (ui) {
         ui->ActivateLibrary(true);
@@ -466,7 +482,10 @@ Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump
                    m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel - 1), m_GameData.progressionLevel,
                    nullptr, 0.2f);
     }
-    // The town updates its houses (UpdateTownHousesStatus, UpdateTownCompleteness) here once it exists.
+    if (TownManager* town = m_TownManager.Get()) {
+        town->UpdateTownHousesStatus(m_GameData.progressionLevel);
+        town->UpdateTownCompleteness(m_GameData.progressionLevel - 1);
+    }
     if (CardGridInputManager* input = m_Input()) input->SetEnabled(true);
     if (CardsManager* cards = m_Cards()) cards->ActivateHand(true);
     m_GameState = GameState::Started;
@@ -501,13 +520,56 @@ Engine::Coroutine BrickwiseGameManager::WinLevelSequence() {
     co_await Engine::WaitUntil{[this] { return Engine::Time::time - m_MergeComboTimeCounter > 2.0f; }};
     ui = m_UIManager.Get();
     if (ui) ui->ActivateProgressionBar(false);
-    // The camera jumps to the house of the level just won, and the town builds it, here once the
-    // town exists; until then the pause stands in for the camera's 2 s.
+    TownManager* town = m_TownManager.Get();
+    const int won = m_GameData.progressionLevel - 1;
+    const float seconds = Engine::Time::time - m_LevelStartTime;
+    if (town) {
+        if (Engine::GameObject* root = town->m_TownParent.Get()) root->SetActive(true);
+        if (CameraController* cam = m_CameraController.Get())
+            cam->SetLevelCameraTransformJump(town->GetHouseBuiltCameraTransform(won), false, 1.5f, -1.0f);
+    }
     co_await Engine::WaitForSeconds{2.0f};
+    ui = m_UIManager.Get();
     if (ui) ui->SetLevelText(m_GameData.progressionLevel);
-    if (SDKEventManager* events = m_SDKEventManager.Get())
-        events->LevelStarted(m_GameData.progressionLevel + 1, PlaySeconds(), m_GameData.softCurrency);
-    StartCoroutine(GoBackToGameplayScene(true));
+    auto onDone = [this, won, seconds] {
+        if (SDKEventManager* events = m_SDKEventManager.Get())
+            events->LevelStarted(m_GameData.progressionLevel + 1, PlaySeconds(), m_GameData.softCurrency);
+        ReportLevelBuilt(won, seconds);
+        m_LevelStartTime = Engine::Time::time;
+        StartCoroutine(GoBackToGameplayScene(true));
+    };
+    town = m_TownManager.Get();
+    if (town)
+        town->BuildHouseSequence(onDone, won);
+    else
+        onDone();
+}
+
+std::string BrickwiseGameManager::LevelLine(int _Level, float _Seconds, int _House, int _Stage, int _Stages,
+                                            const std::string& _Town) {
+    char line[160];
+    std::snprintf(line, sizeof line, "level %d won in %.1f s (game time): house %d stage %d of %d built, town %s",
+                  _Level, static_cast<double>(_Seconds), _House, _Stage, _Stages, _Town.c_str());
+    return line;
+}
+
+std::string BrickwiseGameManager::RunSummary() const {
+    char line[160];
+    std::snprintf(line, sizeof line, "run ended: %d level%s won, %d failed in %.1f s (game time)", m_RunLevelsWon,
+                  m_RunLevelsWon == 1 ? "" : "s", m_RunLevelsFailed, static_cast<double>(Engine::Time::time));
+    return line;
+}
+
+void BrickwiseGameManager::ReportLevelBuilt(int _Level, float _Seconds) {
+    ++m_RunLevelsWon;
+    const TownManager* town = m_TownManager.Get();
+    if (!town) {
+        OnProgressReport(LevelLine(_Level + 1, _Seconds, 0, 0, 0, "0%"));
+        return;
+    }
+    const TownManager::HouseStage s = town->GetHouseIndexByLevel(_Level);
+    OnProgressReport(LevelLine(_Level + 1, _Seconds, s.house + 1, s.stage + 1, s.stages,
+                               TownManager::CompletenessText(_Level + 1, town->TotalCheckpoints())));
 }
 
 Engine::Coroutine BrickwiseGameManager::GridIsFullFailSequence() {
@@ -516,6 +578,7 @@ Engine::Coroutine BrickwiseGameManager::GridIsFullFailSequence() {
     m_GameState = GameState::Fail;
     if (SDKEventManager* events = m_SDKEventManager.Get())
         events->LevelFailed(m_GameData.progressionLevel + 1, PlaySeconds());
+    ++m_RunLevelsFailed;
     if (MainCharacter* character = m_MainCharacter()) character->FailReaction();
     if (CardsManager* cards = m_Cards()) cards->EmptyHand();
     co_await Engine::WaitForSeconds{1.5f};

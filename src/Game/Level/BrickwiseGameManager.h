@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Core/GameManager.h"
@@ -21,6 +22,7 @@ class GridCell;
 class GridManager;
 class MainCharacter;
 class ProgressionSO;
+class TownManager;
 class TutorialManager;
 namespace Quillmoor::Core {
 class BrickwiseDebugger;
@@ -44,6 +46,7 @@ public:
     ProgressionSO* m_ProgressionSO = nullptr;  // likewise
     Engine::Ref<Engine::Component> m_ConfettiController;
     Engine::Ref<GridManager> m_Grid;
+    Engine::Ref<TownManager> m_TownManager;
     std::vector<BlockType> m_CurrentUnlockedTypes{BlockType::Wood};
 
     CardGridInputManager* m_Input() const;
@@ -82,6 +85,16 @@ public:
     static int MergeCoins(int combo, int amount);
     static int MergeScore(int combo, int level, int amount);
 
+    // Progress of this run for the console: one line per level built, one when the run ends.
+    Engine::Event<const std::string&> OnProgressReport;
+    int levelsWonThisRun() const { return m_RunLevelsWon; }
+    int levelsFailedThisRun() const { return m_RunLevelsFailed; }
+    // "level 3 won in 74.2 s (game time): house 2 stage 1 of 3 built, town 9%"
+    static std::string LevelLine(int _Level, float _Seconds, int _House, int _Stage, int _Stages,
+                                 const std::string& _Town);
+    // "run ended: 5 levels won, 1 failed in 412.3 s (game time)"
+    std::string RunSummary() const;
+
     // For tests and the bot: the running state and the record.
     using GameManager::RestartLevel;
     using GameManager::StartLevel;
@@ -118,6 +131,10 @@ private:
     // Raised each time the gameplay view is active again.
     Engine::Event<> OnGameplaySceneActive;
     bool m_LevelStartHandlerAdded = false;
+    int m_RunLevelsWon = 0;
+    int m_RunLevelsFailed = 0;
+    float m_LevelStartTime = 0.0f;
+    void ReportLevelBuilt(int _Level, float _Seconds);
     Engine::EventToken m_OnboardingToken;
     Engine::Subscriptions m_Subscriptions;  // connected while enabled
     // Counts level runs (starts, restarts and wins): a fail check belongs to the run it began in.

@@ -481,7 +481,9 @@ TEST(GameFlow, ARelaunchDuringTheOnboardingShowsTheDialogButRunsNoStep) {
         }
     }
     ASSERT_EQ(g.game().gameData().progressionLevel, 1);
-    g.world().Step(9.0f);  // the win sequence and the way back
+    // The win sequence, the stage the bot builds in the town, and the way back.
+    for (int i = 0; i < 75 * 25 && g.game().gameState() != Quillmoor::Core::GameManager::GameState::Started; ++i)
+        g.world().StepFrames(1);
     EXPECT_EQ(LibraryAndTownShown(g), std::make_pair(true, true));
 }
 
