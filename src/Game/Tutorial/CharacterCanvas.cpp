@@ -10,6 +10,15 @@ void CharacterCanvas::ActivatePopUp(Engine::RectTransform* bubble, bool _IsActiv
     if (!bubble) return;
     Engine::Transform& t = bubble->transform();
     if (_IsActive) {
+        // One bubble at a time: they share the place beside the character, and a sad face left
+        // over from a fail would sit on top of the next words.
+        for (Engine::RectTransform* other :
+             {m_OnboardingDialog1.Get(), m_OnboardingDialog2.Get(), m_OnboardingDialog3.Get(), m_LevelStartDialog.Get(),
+              m_HappyEmojiDialog.Get(), m_SadEmojiDialog.Get()})
+            if (other && other != bubble && other->gameObject().activeSelf()) {
+                Engine::Tweens::Kill(&other->transform());
+                other->transform().SetLocalScale(0.0f);
+            }
         bubble->gameObject().SetActive(true);
         t.SetLocalScale(0.0f);
         const Engine::Ref<Engine::RectTransform> target(bubble);

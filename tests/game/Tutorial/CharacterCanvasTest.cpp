@@ -102,6 +102,17 @@ TEST_F(CharacterCanvasTest, ARepeatedEmojiEndsAtZeroScale) {
     EXPECT_EQ(Scale(c->m_SadEmojiDialog), 0.0f);
 }
 
+TEST_F(CharacterCanvasTest, ABubbleThatPopsInPutsAwayTheOneShowing) {
+    character->FailReaction();
+    world.Step(0.5f);
+    ASSERT_EQ(Scale(c->m_SadEmojiDialog), 1.0f);
+    c->ActivateOnboardingDialog();  // a restart of the first level greets the player again
+    world.Step(0.1f);
+    EXPECT_EQ(Scale(c->m_SadEmojiDialog), 0.0f) << "the sad face is not left on top of the words";
+    world.Step(0.3f);
+    EXPECT_EQ(Scale(c->m_OnboardingDialog1), 1.0f);
+}
+
 TEST_F(CharacterCanvasTest, TutorialDialogKeepsItsTextWhenNoneIsGiven) {
     character->ActivateTutorialDialog(true, "Merge 3 woods to make logs!", 0.5f);
     world.Step(0.4f);
