@@ -9,6 +9,7 @@
 #include "Game/Panels/ItemPage.h"
 #include "Game/Panels/MergeLibraryPanel.h"
 #include "Scene/JsonReader.h"
+#include "Scene/UIElements.h"
 #include "UI/UIButton.h"
 #include "UI/UIIcon.h"
 #include "UI/UIPanel.h"
@@ -53,31 +54,15 @@ public:
     const Element& E(const char* name) const { return m_Content.element(name); }
 
     static GameObject& Rect(Transform* parent, const std::string& name, const Element& e) {
-        GameObject& go = Engine::Scene::current()->CreateGameObject(name, parent);
-        auto& rt = go.AddComponent<Engine::RectTransform>();
-        rt.SetAnchors(e.anchor, e.anchor);
-        rt.SetPivot(e.pivot);
-        rt.SetSizeDelta(e.size);
-        rt.SetAnchoredPosition(e.position);
-        if (e.rotation != 0.0f) go.transform().SetLocalEulerAngles({0.0f, 0.0f, e.rotation});
-        return go;
+        return PlaceElement(*Engine::Scene::current(), parent, name, e);
     }
 
     static GameObject& Stretch(Transform* parent, const std::string& name) {
-        GameObject& go = Engine::Scene::current()->CreateGameObject(name, parent);
-        auto& rt = go.AddComponent<Engine::RectTransform>();
-        rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-        rt.SetSizeDelta({0.0f, 0.0f});
-        rt.SetAnchoredPosition({0.0f, 0.0f});
-        return go;
+        return StretchElement(*Engine::Scene::current(), parent, name);
     }
 
     static Engine::Image& Panel(GameObject& go, const Element& e, bool catchesPointer = false) {
-        auto& image = go.AddComponent<Engine::Image>();
-        image.color = e.color;
-        image.cornerRadius = e.cornerRadius;
-        image.raycastTarget = catchesPointer;
-        return image;
+        return PaintElement(go, e, catchesPointer);
     }
     static Engine::Image& Panel(Transform* parent, const std::string& name, const Element& e,
                                 bool catchesPointer = false) {

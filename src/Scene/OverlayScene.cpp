@@ -4,6 +4,7 @@
 
 #include "Core/LoadingScene.h"
 #include "Scene/JsonReader.h"
+#include "Scene/UIElements.h"
 #include "VFX/InGameMessageItem.h"
 #include "VFX/InGameMessageManager.h"
 #include "engine/Core/GameObject.h"
@@ -33,31 +34,14 @@ Element ElementOf(const JsonReader& elements, const char* name) {
 }
 
 Engine::GameObject& Rect(Engine::Scene& scene, Engine::Transform* parent, const std::string& name, const Element& e) {
-    Engine::GameObject& go = scene.CreateGameObject(name, parent);
-    auto& rt = go.AddComponent<Engine::RectTransform>();
-    rt.SetAnchors(e.anchor, e.anchor);
-    rt.SetPivot(e.pivot);
-    rt.SetSizeDelta(e.size);
-    rt.SetAnchoredPosition(e.position);
-    return go;
+    return PlaceElement(scene, parent, name, e);
 }
 
 Engine::GameObject& Stretch(Engine::Scene& scene, Engine::Transform* parent, const std::string& name) {
-    Engine::GameObject& go = scene.CreateGameObject(name, parent);
-    auto& rt = go.AddComponent<Engine::RectTransform>();
-    rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-    rt.SetSizeDelta({0.0f, 0.0f});
-    rt.SetAnchoredPosition({0.0f, 0.0f});
-    return go;
+    return StretchElement(scene, parent, name);
 }
 
-Engine::Image& Panel(Engine::GameObject& go, const Element& e) {
-    auto& image = go.AddComponent<Engine::Image>();
-    image.color = e.color;
-    image.cornerRadius = e.cornerRadius;
-    image.raycastTarget = false;
-    return image;
-}
+Engine::Image& Panel(Engine::GameObject& go, const Element& e) { return PaintElement(go, e); }
 
 Engine::Text& Label(Engine::GameObject& go, const Element& e) {
     auto& label = go.AddComponent<Engine::Text>();

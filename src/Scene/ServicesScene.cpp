@@ -11,6 +11,7 @@
 #include "Core/ServicesHost.h"
 #include "Game/Panels/ReviewPromt.h"
 #include "Scene/JsonReader.h"
+#include "Scene/UIElements.h"
 #include "UI/UIButton.h"
 #include "VFX/TransparentBackgroundController.h"
 #include "engine/Core/GameObject.h"
@@ -51,30 +52,13 @@ public:
     const Element& E(const std::string& name) const { return m_Content.element(name); }
 
     GameObject& Rect(Transform* parent, const std::string& name, const Element& e) {
-        GameObject& go = m_Scene.CreateGameObject(name, parent);
-        auto& rt = go.AddComponent<Engine::RectTransform>();
-        rt.SetAnchors(e.anchor, e.anchor);
-        rt.SetPivot(e.pivot);
-        rt.SetSizeDelta(e.size);
-        rt.SetAnchoredPosition(e.position);
-        return go;
+        return PlaceElement(m_Scene, parent, name, e);
     }
 
-    GameObject& Stretch(Transform* parent, const std::string& name) {
-        GameObject& go = m_Scene.CreateGameObject(name, parent);
-        auto& rt = go.AddComponent<Engine::RectTransform>();
-        rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-        rt.SetSizeDelta({0.0f, 0.0f});
-        rt.SetAnchoredPosition({0.0f, 0.0f});
-        return go;
-    }
+    GameObject& Stretch(Transform* parent, const std::string& name) { return StretchElement(m_Scene, parent, name); }
 
     Engine::Image& Fill(GameObject& go, const Element& e, bool catchesPointer) {
-        auto& image = go.AddComponent<Engine::Image>();
-        image.color = e.color;
-        image.cornerRadius = e.cornerRadius;
-        image.raycastTarget = catchesPointer;
-        return image;
+        return PaintElement(go, e, catchesPointer);
     }
 
     Engine::Text& Label(GameObject& go, const std::string& text, int fontSize, const Engine::Color& color,

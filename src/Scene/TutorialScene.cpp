@@ -9,6 +9,7 @@
 #include "Game/Tutorial/TutorialManager.h"
 #include "Game/Tutorial/TutorialObject.h"
 #include "Scene/JsonReader.h"
+#include "Scene/UIElements.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
@@ -33,14 +34,7 @@ float Scale(const JsonReader& r, const char* key) {
 }
 
 GameObject& Rect(Transform& parent, const std::string& name, const Element& e) {
-    GameObject& go = Engine::Scene::current()->CreateGameObject(name, &parent);
-    auto& rt = go.AddComponent<Engine::RectTransform>();
-    rt.SetAnchors(e.anchor, e.anchor);
-    rt.SetPivot(e.pivot);
-    rt.SetSizeDelta(e.size);
-    rt.SetAnchoredPosition(e.position);
-    if (e.rotation != 0.0f) go.transform().SetLocalEulerAngles({0.0f, 0.0f, e.rotation});
-    return go;
+    return PlaceElement(*Engine::Scene::current(), &parent, name, e);
 }
 
 // A shape of the pointers: never in the way of the pointer it points for.

@@ -252,85 +252,21 @@ UIContent LoadUIContent(const std::string& path) {
 
 namespace {
 
-// Builds elements from the content's descriptions.
-class Builder {
+UIStyle StyleOf(const UIContent& content) {
+    UIStyle style;
+    style.textColor = content.textColor;
+    style.outlineColor = content.outlineColor;
+    style.outlineWidth = content.outlineWidth;
+    style.activateDuration = content.value("m_ActivateDuration");
+    return style;
+}
+
+// The kit with the screen's own descriptions and its popups' backdrop.
+class Builder : public UIKit {
 public:
-    Builder(Engine::Scene& scene, const UIContent& content) : m_Scene(scene), m_Content(content) {}
+    Builder(Engine::Scene& scene, const UIContent& content) : UIKit(scene, StyleOf(content)), m_Content(content) {}
 
     const Element& E(const char* name) const { return m_Content.element(name); }
-
-    // An element placed as the content says.
-    GameObject& Rect(Transform* parent, const std::string& name, const Element& e) {
-        GameObject& go = m_Scene.CreateGameObject(name, parent);
-        auto& rt = go.AddComponent<Engine::RectTransform>();
-        rt.SetAnchors(e.anchor, e.anchor);
-        rt.SetPivot(e.pivot);
-        rt.SetSizeDelta(e.size);
-        rt.SetAnchoredPosition(e.position);
-        if (e.rotation != 0.0f) go.transform().SetLocalEulerAngles({0.0f, 0.0f, e.rotation});
-        return go;
-    }
-
-    // An element covering its whole parent.
-    GameObject& Stretch(Transform* parent, const std::string& name) {
-        GameObject& go = m_Scene.CreateGameObject(name, parent);
-        auto& rt = go.AddComponent<Engine::RectTransform>();
-        rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
-        rt.SetSizeDelta({0.0f, 0.0f});
-        rt.SetAnchoredPosition({0.0f, 0.0f});
-        return go;
-    }
-
-    // A rounded, coloured element. Only what should catch the pointer is a raycast target.
-    Engine::Image& Panel(Transform* parent, const std::string& name, const Element& e, bool catchesPointer = false) {
-        GameObject& go = Rect(parent, name, e);
-        auto& image = go.AddComponent<Engine::Image>();
-        image.color = e.color;
-        image.cornerRadius = e.cornerRadius;
-        image.raycastTarget = catchesPointer;
-        return image;
-    }
-
-    // Bold white text with a dark outline, filling `go`'s rectangle.
-    Engine::Text& Label(GameObject& go, const std::string& text, int fontSize) {
-        auto& label = go.AddComponent<Engine::Text>();
-        label.text = text;
-        label.fontSize = fontSize;
-        label.bold = true;
-        label.alignment = Engine::Text::Anchor::MiddleCenter;
-        label.color = m_Content.textColor;
-        label.outlineColor = m_Content.outlineColor;
-        label.outlineWidth = m_Content.outlineWidth;
-        label.raycastTarget = false;
-        return label;
-    }
-
-    // A label as its own child covering `parent`.
-    Engine::Text& ChildLabel(Transform* parent, const std::string& name, const std::string& text, int fontSize) {
-        return Label(Stretch(parent, name), text, fontSize);
-    }
-
-    // A label placed as the content says, with the element's colour as its text colour when
-    // the element gives one.
-    Engine::Text& PlacedLabel(Transform* parent, const std::string& name, const Element& e) {
-        Engine::Text& label = Label(Rect(parent, name, e), e.text, e.fontSize);
-        if (e.color != Color::White()) label.color = e.color;
-        return label;
-    }
-
-    // A rounded button with its label and the widget that pops it.
-    UI::UIButton& Button(Transform* parent, const std::string& name, const Element& e) {
-        Engine::Image& image = Panel(parent, name, e, true);
-        GameObject& go = image.gameObject();
-        go.AddComponent<Engine::Button>();
-        if (!e.text.empty()) ChildLabel(&go.transform(), "Label", e.text, e.fontSize);
-        auto& button = go.AddComponent<UI::UIButton>();
-        // Wired here as well as on waking: a button inside a hidden popup does not wake until
-        // the popup first opens, and its interactable flag may be set before then.
-        button.m_Button = go.GetComponent<Engine::Button>();
-        button.m_ActivateDuration = m_Content.value("m_ActivateDuration");
-        return button;
-    }
 
     // The dimming backdrop of a popup: a controller on a full-screen object and the image with
     // its tap-catching button on a child, so that hiding the image leaves the controller running.
@@ -346,18 +282,9 @@ public:
         return controller;
     }
 
-    template <class T>
-    T& Widget(GameObject& go) {
-        T& w = go.AddComponent<T>();
-        w.m_ActivateDuration = m_Content.value("m_ActivateDuration");
-        return w;
-    }
-
-    Engine::Scene& scene() { return m_Scene; }
     const UIContent& content() const { return m_Content; }
 
 private:
-    Engine::Scene& m_Scene;
     const UIContent& m_Content;
 };
 
@@ -655,20 +582,18 @@ ConfettiController& BuildConfetti(Engine::Scene& scene, const UIContent& content
     return controller;
 }
 
-UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
-    UISceneObjects out;
-    Builder b(scene, content);
+namespace {
 
-    scene.BeginBuild();
-    GameObject& canvasObject = scene.CreateGameObject("ScreenCanvas");
-    canvasObject.AddComponent<Engine::RectTransform>();
-    auto& canvas = canvasObject.AddComponent<Engine::Canvas>();
-    canvas.renderMode = Engine::Canvas::RenderMode::ScreenSpaceOverlay;
-    canvas.referenceResolution = {1080.0f, 2400.0f};
-    Transform* root = &canvasObject.transform();
+// ---- the screen's parts, built in drawing order -------------------------------------------------
 
-    auto& ui = scene.CreateGameObject("UIManager", root).AddComponent<Core::UIManager>();
+struct TopBar {
+    UI::UIButton* restart;
+    UI::LevelPanel* level;
+    UI::SoftCurrencyPanel* coins;
+    UI::HardCurrencyPanel* gems;
+};
 
+TopBar BuildTopBar(Builder& b, Transform* root, Core::UIManager& ui) {
     // The top row: settings gear (built with its window further down, so the window covers the
     // screen) and restart on the left, the level in the middle, coins right.
     UI::UIButton& restart = b.Button(root, "RestartPanel", b.E("restartButton"));
@@ -687,11 +612,11 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     b.Panel(&coinIcon.transform(), "Inner", b.E("coinIconInner"));
     Engine::Text& coinText = b.PlacedLabel(&coinImage.transform(), "CoinText", b.E("coinText"));
     auto& coinCounter = coinText.gameObject().AddComponent<NumberCounter>();
-    coinCounter.CountFPS = static_cast<int>(content.value("CountFPS"));
-    coinCounter.Duration = content.value("Duration");
+    coinCounter.CountFPS = static_cast<int>(b.content().value("CountFPS"));
+    coinCounter.Duration = b.content().value("Duration");
     auto& coinPanel = b.Widget<UI::SoftCurrencyPanel>(coinImage.gameObject());
     coinPanel.m_SoftCurrencyText = &coinCounter;
-    coinPanel.m_SoftCurrencyRegisterDelay = content.value("m_SoftCurrencyRegisterDelay");
+    coinPanel.m_SoftCurrencyRegisterDelay = b.content().value("m_SoftCurrencyRegisterDelay");
 
     // The game keeps no hard currency on screen yet; the counter is there for when it does.
     Engine::Image& gemImage = b.Panel(root, "HardCurrencyPanel", b.E("hardCurrencyPanel"));
@@ -702,9 +627,13 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     gemCounter.Duration = coinCounter.Duration;
     auto& gemPanel = b.Widget<UI::HardCurrencyPanel>(gemImage.gameObject());
     gemPanel.m_HardCurrencyText = &gemCounter;
-    gemPanel.m_HardCurrencyRegisterDelay = content.value("m_HardCurrencyRegisterDelay");
+    gemPanel.m_HardCurrencyRegisterDelay = b.content().value("m_HardCurrencyRegisterDelay");
     gemImage.gameObject().SetActive(false);
 
+    return {&restart, &levelPanel, &coinPanel, &gemPanel};
+}
+
+UI::ProgressionBarController& BuildProgressionBar(Builder& b, Transform* root) {
     // The material bar under the top row, with the level numbers at its ends.
     GameObject& barObject = b.Stretch(root, "ProgressionBar");
     auto& bar = b.Widget<UI::ProgressionBarController>(barObject);
@@ -731,10 +660,20 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
         &b.ChildLabel(&playerBadge.transform(), "Text", b.E("playerLevelBadge").text, b.E("playerLevelBadge").fontSize);
     bar.m_NextLevelText =
         &b.ChildLabel(&nextBadge.transform(), "Text", b.E("nextLevelBadge").text, b.E("nextLevelBadge").fontSize);
-    bar.m_CheckpointControllerTemplate = CheckpointTemplate(content);
+    bar.m_CheckpointControllerTemplate = CheckpointTemplate(b.content());
     bar.m_CheckpointsParent = &checkpoints.transform();
     bar.m_BarWidth = b.E("progressionBar").size.x;
 
+    return bar;
+}
+
+struct TownPanels {
+    MainScenePanel* main;
+    HoldToBuildController* hold;
+    TownScenePanel* town;
+};
+
+TownPanels BuildTownPanels(Builder& b, Transform* root) {
     // The town view's bottom: the Play panel, and the reserve gauge of the build sequence.
     GameObject& mainObject = b.Rect(root, "MainScenePanel", b.E("mainScenePanel"));
     auto& mainPanel = b.Widget<MainScenePanel>(mainObject);
@@ -746,10 +685,10 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     Engine::Image& gaugeFill = b.Panel(&gauge.transform(), "Fill", b.E("holdToBuildFill"));
     gaugeFill.type = Engine::Image::Type::Filled;
     b.PlacedLabel(&gauge.transform(), "Label", b.E("holdToBuildLabel"));
-    auto& hold = scene.CreateGameObject("HoldToBuildController", root).AddComponent<HoldToBuildController>();
+    auto& hold = b.scene().CreateGameObject("HoldToBuildController", root).AddComponent<HoldToBuildController>();
     hold.m_CanvasRect = gauge.gameObject().GetComponent<Engine::RectTransform>();
     hold.m_FillImage = &gaugeFill;
-    hold.m_CameraZDistance = content.value("m_CameraZDistance");
+    hold.m_CameraZDistance = b.content().value("m_CameraZDistance");
     gauge.gameObject().SetActive(false);
 
     GameObject& townObject = b.Rect(root, "TownScenePanel", b.E("townButton"));
@@ -762,6 +701,10 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     }());
     townObject.SetActive(false);
 
+    return {&mainPanel, &hold, &townPanel};
+}
+
+CharacterCanvas& BuildCharacterBubbles(Builder& b, Transform* root) {
     // The character's speech bubbles, beside its place over the board's top-left corner.
     GameObject& bubbles = b.Stretch(root, "CharacterCanvas");
     auto& characterCanvas = bubbles.AddComponent<CharacterCanvas>();
@@ -780,26 +723,47 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     characterCanvas.m_HappyEmojiDialog =
         &Bubble(b, bt, "HappyEmojiDialog", b.E("emojiBubble"), b.E("happyEmoji"), true);
     characterCanvas.m_SadEmojiDialog = &Bubble(b, bt, "SadEmojiDialog", b.E("emojiBubble"), b.E("sadEmoji"), true);
-    characterCanvas.m_EmojiDuration = content.value("m_EmojiDuration");
-    characterCanvas.m_LevelStartDialogDuration = content.value("m_LevelStartDialogDuration");
+    characterCanvas.m_EmojiDuration = b.content().value("m_EmojiDuration");
+    characterCanvas.m_LevelStartDialogDuration = b.content().value("m_LevelStartDialogDuration");
 
-    // The level numbers on the blocks, under every other part of the screen.
+    return characterCanvas;
+}
+
+// The level numbers on the blocks, under every other part of the screen.
+LevelBadgeLayer& BuildLevelBadges(Builder& b, Transform* root) {
     GameObject& badgesObject = b.Stretch(root, "LevelBadges");
     badgesObject.transform().SetAsFirstSibling();
     auto& badges = badgesObject.AddComponent<LevelBadgeLayer>();
-    badges.m_BadgeTemplate = LevelBadgeTemplate(content);
-    out.levelBadges = &badges;
+    badges.m_BadgeTemplate = LevelBadgeTemplate(b.content());
+    return badges;
+}
 
+struct MergeFeedback {
+    ComboPanel* combo;
+    RisingTextPanel* rising;
+};
+
+MergeFeedback BuildMergeFeedback(Builder& b, Transform* root) {
     // Merge feedback over the board, under the popups.
     GameObject& comboObject = b.Stretch(root, "ComboPanel");
     auto& comboPanel = comboObject.AddComponent<ComboPanel>();
-    comboPanel.m_ComboUITemplate = ComboTemplate(content);
-    comboPanel.m_CheerTexts = content.combo.cheerTexts;
+    comboPanel.m_ComboUITemplate = ComboTemplate(b.content());
+    comboPanel.m_CheerTexts = b.content().combo.cheerTexts;
     GameObject& risingObject = b.Stretch(root, "RisingTextPanel");
     auto& risingPanel = risingObject.AddComponent<RisingTextPanel>();
-    risingPanel.m_RisingTextUITemplate = RisingTextTemplate(content);
+    risingPanel.m_RisingTextUITemplate = RisingTextTemplate(b.content());
 
-    // Popups last, so they cover everything else.
+    return {&comboPanel, &risingPanel};
+}
+
+struct Popups {
+    UI::SettingsPanel* settings;
+    UI::WinPanel* win;
+    UI::FailPanel* fail;
+    UI::LevelNewMaterialPanel* material;
+};
+
+Popups BuildPopups(Builder& b, Transform* root, LevelBadgeLayer& badges) {
     UI::SettingsPanel& settings = SettingsWindow(b, root);
     settings.m_LevelBadges = &badges;
     auto& win = Popup<UI::WinPanel>(b, root, "WinPanel", b.E("winPanel"), b.E("winTitle"), b.E("winMessage"));
@@ -815,18 +779,47 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
     material.m_MaterialName = &b.PlacedLabel(&material.transform(), "MaterialName", b.E("newMaterialName"));
     material.m_ClaimButton = &b.Button(&material.transform(), "ClaimButton", b.E("newMaterialClaimButton"));
 
-    ui.m_LevelPanel = &levelPanel;
-    ui.m_SoftCurrencyPanel = &coinPanel;
-    ui.m_SettingsPanel = &settings;
-    ui.m_ComboPanel = &comboPanel;
-    ui.m_RisingTextPanel = &risingPanel;
-    ui.m_RestartPanel = &restart;
-    ui.m_WinPanel = &win;
-    ui.m_FailPanel = &fail;
-    ui.m_LevelNewMaterialPanel = &material;
+    return {&settings, &win, &fail, &material};
+}
+
+}  // namespace
+
+UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
+    UISceneObjects out;
+    Builder b(scene, content);
+
+    scene.BeginBuild();
+    GameObject& canvasObject = scene.CreateGameObject("ScreenCanvas");
+    canvasObject.AddComponent<Engine::RectTransform>();
+    auto& canvas = canvasObject.AddComponent<Engine::Canvas>();
+    canvas.renderMode = Engine::Canvas::RenderMode::ScreenSpaceOverlay;
+    canvas.referenceResolution = {1080.0f, 2400.0f};
+    Transform* root = &canvasObject.transform();
+
+    auto& ui = scene.CreateGameObject("UIManager", root).AddComponent<Core::UIManager>();
+
+    const TopBar top = BuildTopBar(b, root, ui);
+    UI::ProgressionBarController& bar = BuildProgressionBar(b, root);
+    const TownPanels town = BuildTownPanels(b, root);
+    CharacterCanvas& characterCanvas = BuildCharacterBubbles(b, root);
+    LevelBadgeLayer& badges = BuildLevelBadges(b, root);
+    out.levelBadges = &badges;
+    const MergeFeedback feedback = BuildMergeFeedback(b, root);
+    // Popups last, so they cover everything else.
+    const Popups popups = BuildPopups(b, root, badges);
+
+    ui.m_LevelPanel = top.level;
+    ui.m_SoftCurrencyPanel = top.coins;
+    ui.m_SettingsPanel = popups.settings;
+    ui.m_ComboPanel = feedback.combo;
+    ui.m_RisingTextPanel = feedback.rising;
+    ui.m_RestartPanel = top.restart;
+    ui.m_WinPanel = popups.win;
+    ui.m_FailPanel = popups.fail;
+    ui.m_LevelNewMaterialPanel = popups.material;
     ui.m_ProgressionBarController = &bar;
-    ui.m_TownScenePanel = &townPanel;
-    ui.m_MainScenePanel = &mainPanel;
+    ui.m_TownScenePanel = town.town;
+    ui.m_MainScenePanel = town.main;
     scene.EndBuild(canvasObject);
 
     scene.BeginBuild();
@@ -837,18 +830,18 @@ UISceneObjects BuildUIScene(Engine::Scene& scene, const UIContent& content) {
 
     out.canvas = &canvasObject;
     out.uiManager = &ui;
-    out.softCurrencyPanel = &coinPanel;
-    out.hardCurrencyPanel = &gemPanel;
-    out.settingsPanel = &settings;
-    out.comboPanel = &comboPanel;
-    out.risingTextPanel = &risingPanel;
+    out.softCurrencyPanel = top.coins;
+    out.hardCurrencyPanel = top.gems;
+    out.settingsPanel = popups.settings;
+    out.comboPanel = feedback.combo;
+    out.risingTextPanel = feedback.rising;
     out.progressionBar = &bar;
-    out.winPanel = &win;
-    out.failPanel = &fail;
-    out.newMaterialPanel = &material;
-    out.mainScenePanel = &mainPanel;
-    out.townScenePanel = &townPanel;
-    out.holdToBuild = &hold;
+    out.winPanel = popups.win;
+    out.failPanel = popups.fail;
+    out.newMaterialPanel = popups.material;
+    out.mainScenePanel = town.main;
+    out.townScenePanel = town.town;
+    out.holdToBuild = town.hold;
     out.character = &character;
     out.characterCanvas = &characterCanvas;
     out.confetti = &BuildConfetti(scene, content);
@@ -864,30 +857,4 @@ void RaisePopups(const UISceneObjects& ui) {
             backdrop->transform().SetAsLastSibling();
         panel->transform().SetAsLastSibling();
     }
-}
-
-UIContent::Element ReadUIElement(const JsonReader& r) {
-    UIContent::Element e;
-    e.anchor = r.Has("anchor") ? r.Vec2("anchor") : Vector2{0.5f, 0.5f};
-    e.pivot = r.Has("pivot") ? r.Vec2("pivot") : Vector2{0.5f, 0.5f};
-    for (const Vector2& v : {e.anchor, e.pivot})
-        if (v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f)
-            r.Fail("anchor and pivot components must lie in 0..1");
-    e.position = r.Vec2("position");
-    e.size = r.Vec2("size");
-    if (e.size.x < 0.0f || e.size.y < 0.0f) r.Fail("'size' must not be negative");
-    e.rotation = r.Float("rotation", 0.0f);
-    e.color = r.Colour("color", Color::White());
-    e.cornerRadius = r.Float("cornerRadius", 0.0f);
-    if (e.cornerRadius < 0.0f) r.Fail("'cornerRadius' must not be negative");
-    e.text = r.String("text", "");
-    e.fontSize = r.Int("fontSize", 40);
-    if (e.fontSize <= 0 || e.fontSize > 400) r.Fail("'fontSize' must lie in 1..400");
-    return e;
-}
-
-float ReadOutlineWidth(const JsonReader& style) {
-    const float w = style.Float("outlineWidth");
-    if (!(w >= 0.0f && w <= 20.0f)) style.Fail("'outlineWidth' must lie in 0..20");
-    return w;
 }

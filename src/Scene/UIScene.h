@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Scene/UIElements.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Scene.h"
@@ -39,19 +40,7 @@ class TownScenePanel;
 class JsonReader;
 
 struct UIContent {
-    // One element of the screen: its rectangle in its parent, its look and its text.
-    struct Element {
-        Engine::Vector2 anchor{0.5f, 0.5f};
-        Engine::Vector2 pivot{0.5f, 0.5f};
-        Engine::Vector2 position;
-        Engine::Vector2 size;
-        // Degrees about the screen axis.
-        float rotation = 0.0f;
-        Engine::Color color = Engine::Color::White();
-        float cornerRadius = 0.0f;
-        std::string text;
-        int fontSize = 40;
-    };
+    using Element = UIElement;
     struct Character {
         Engine::Vector3 position, rotation;
         float scale = 1.0f;
@@ -107,9 +96,7 @@ struct UIContent {
 UIContent LoadUIContent(const std::string& path);
 // One element's placement and look as the UI data files write it (anchor, pivot, position, size,
 // rotation, colour, corner radius, text, font size), checked; other screens' files use it too.
-UIContent::Element ReadUIElement(const JsonReader& r);
 // A style block's text outline width, checked to lie in 0..20.
-float ReadOutlineWidth(const JsonReader& style);
 
 // What the rest of the scene wires to after BuildUIScene.
 struct UISceneObjects {
