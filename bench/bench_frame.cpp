@@ -13,6 +13,7 @@
 
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "Game/Town/TownManager.h"
 #include "Scene/GameScene.h"
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Debug.h"
@@ -60,8 +61,9 @@ int main() {
     bot.m_DrivenFromOutside = true;  // its thinking and input happen between the measured frames
 
     constexpr int kFrames = 20000, kWarmup = 600;
-    std::vector<double> ms;
+    std::vector<double> ms, townMs;
     ms.reserve(kFrames);
+    townMs.reserve(kFrames);
     long long quietFrames = 0, quietAllocs = 0, totalAllocs = 0;
     int restarts = 0;
     auto lastState = scene.game->gameState();
@@ -78,6 +80,10 @@ int main() {
         lastState = state;
         if (i < kWarmup) continue;
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        // The town phases: the camera at the house and the stream of pieces while the bot holds.
+        if (const TownManager* town = TownManager::Instance();
+            town && town->m_TownParent && town->m_TownParent->activeSelf())
+            townMs.push_back(ms.back());
         totalAllocs += allocs;
         // A frame in which nothing was created: no object appeared and none is being made.
         if (static_cast<int>(world.scene().objectCount()) == objectsBefore && allocs >= 0) {
@@ -97,6 +103,11 @@ int main() {
     std::printf("heap allocations: %.2f per frame overall; %.2f per frame in the %lld frames that created no object\n",
                 static_cast<double>(totalAllocs) / kFrames,
                 quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0.0, quietFrames);
+    std::sort(townMs.begin(), townMs.end());
+    if (!townMs.empty())
+        std::printf("town phases (%zu frames, the hold-to-build stream included): median %.3f ms, p99 %.3f ms\n",
+                    townMs.size(), townMs[townMs.size() / 2],
+                    townMs[static_cast<std::size_t>(0.99 * static_cast<double>(townMs.size() - 1))]);
     std::printf("ratio: %.4f\n", p99 / 13.33);
     Engine::Audio::Shutdown();
     return 0;

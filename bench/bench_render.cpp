@@ -2,13 +2,26 @@
 // (headless, the null renderer) and the whole frame drawn into a 1080 x 2400 offscreen
 // framebuffer through OpenGL. Instancing should keep the draw calls of a frame to a handful;
 // the last line compares them with a budget of 50 (ratio at most 1).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "Game/Board/MergeItem.h"
+#include "Game/Construction/HousePartInConstruction.h"
+#include "Game/Level/ProgressionSO.h"
+#include "Game/Town/TownManager.h"
+#include "Scene/BlockTemplates.h"
+#include "Scene/TownScene.h"
+#include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
+#include "engine/Core/Transform.h"
 #include "engine/Core/World.h"
+#include "engine/Render/Camera.h"
 #include "engine/Render/GLRenderer.h"
+#include "engine/Render/Light.h"
 #include "engine/Render/NullRenderer.h"
 #include "engine/Render/Screen.h"
 #include "engine/Render/Window.h"
@@ -19,6 +32,7 @@ namespace {
 
 constexpr int kBoxes = 500;
 constexpr double kDrawCallBudget = 50.0;
+constexpr double kTownDrawCallBudget = 30.0;
 constexpr double kFrameBudgetMs = 1000.0 / 75.0;
 
 struct Figures {
@@ -51,6 +65,62 @@ Figures Measure(int frames, bool finishEachFrame, Engine::GLRenderer* gl) {
     return f;
 }
 
+// The town view: the whole street with every house finished and 200 material pieces in flight,
+// drawn into the same framebuffer; instancing by mesh keeps it to a few draw calls.
+struct TownFigures {
+    double drawCallsPerFrame = 0.0;
+    int instances = 0;
+    double msPerFrame = 0.0;
+};
+
+TownFigures MeasureTown(int frames, Engine::GLRenderer* gl) {
+    Engine::World world;
+    const EvolutionLinesSO lines = LoadEvolutionLines(BRICKWISE_SOURCE_DIR "/data/evolution_lines.json");
+    const ProgressionSO progression = ProgressionSO::Load(BRICKWISE_SOURCE_DIR "/data/progression.json");
+    const TownContent content = LoadTownContent(BRICKWISE_SOURCE_DIR "/data/town.json", progression);
+    Engine::Camera& camera = world.scene().CreateGameObject("Camera").AddComponent<Engine::Camera>();
+    camera.SetFieldOfView(55.0f);
+    world.scene().CreateGameObject("Sun").AddComponent<Engine::Light>().transform().SetEulerAngles({50, -30, 0});
+    Engine::GameObject& level = world.scene().CreateGameObject("Level");
+    const auto items = MakeTownItemTemplates(world.scene(), lines, content.itemSize);
+    TownManager& town = BuildTown(level, content, items, {}, {});
+    town.UpdateTownHousesStatus(content.CheckpointCount());
+    town.m_TownParent->SetActive(true);
+    camera.transform().SetPosition(town.m_TownMainCameraTransform->position());
+    camera.transform().SetRotation(town.m_TownMainCameraTransform->rotation());
+    // Two hundred pieces of every material on long flights from below the view into the houses.
+    const Engine::Vector3 start =
+        camera.transform().position() + camera.transform().forward() * 8.0f - camera.transform().up() * 4.0f;
+    int i = 0;
+    for (int n = 0; n < 200; ++n) {
+        auto it = items.begin();
+        std::advance(it, n % static_cast<int>(items.size()));
+        Engine::GameObject& go = Engine::Instantiate(it->second, &town.transform());
+        go.transform().SetPosition(start + Engine::Vector3(0.05f * static_cast<float>(n % 20), 0.0f, 0.1f * (n / 20)));
+        go.transform().SetLocalScale(0.25f);
+        HousePartInConstruction& house =
+            *town.m_TownBuildings[static_cast<std::size_t>(i++ % 13)].m_HousePartInConstruction;
+        go.GetComponent<MergeItem>()->FlyToBuilding(house.transform().position(), 0.0f, 1000.0f, nullptr);
+    }
+    Engine::Renderer& renderer = Engine::Renderer::Current();
+    world.onRender = [&] {
+        renderer.Render(world.scene());
+        if (gl) gl->Finish();
+    };
+    world.StepFrames(30);
+    long long drawCalls = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int f = 0; f < frames; ++f) {
+        world.Frame(Engine::Time::kFixedFrame);
+        drawCalls += renderer.stats().drawCalls;
+    }
+    TownFigures out;
+    out.msPerFrame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
+    out.drawCallsPerFrame = static_cast<double>(drawCalls) / frames;
+    out.instances = renderer.stats().meshInstances;
+    return out;
+}
+
 }  // namespace
 
 int main() {
@@ -79,8 +149,14 @@ int main() {
                 rendered.fps, 1000.0 / rendered.fps);
     std::printf("mesh instances a frame: %d; draw calls a frame: %.1f\n", rendered.instances,
                 rendered.drawCallsPerFrame);
+    const TownFigures town = MeasureTown(60, renderer);
+    std::printf(
+        "town view, every house finished, 200 pieces in flight: %.2f ms a frame, %d mesh instances, %.1f draw "
+        "calls a frame (budget %.0f)\n",
+        town.msPerFrame, town.instances, town.drawCallsPerFrame, kTownDrawCallBudget);
     Engine::Renderer::Shutdown();
     window.reset();
-    std::printf("ratio: %.3f\n", rendered.drawCallsPerFrame / kDrawCallBudget);
+    std::printf("ratio: %.3f\n",
+                std::max(rendered.drawCallsPerFrame / kDrawCallBudget, town.drawCallsPerFrame / kTownDrawCallBudget));
     return 0;
 }

@@ -14,7 +14,8 @@ struct State {
     bool down = false;
     bool up = false;
     Vector2 position;
-    std::vector<int> otherPointers;  // ids of held secondary pointers (multi-touch only)
+    std::vector<Input::Touch> otherPointers;  // held secondary pointers (multi-touch only)
+    float wheel = 0.0f;
     std::bitset<kKeyCount> keysHeld, keysDown, keysUp;
     std::vector<InputEvent> pointerEvents;
 };
@@ -28,10 +29,12 @@ std::size_t KeyIndex(Key key) { return static_cast<std::size_t>(key); }
 bool ValidKey(Key key) { return key != Key::None && KeyIndex(key) < kKeyCount; }
 
 void ApplySecondary(State& s, const InputEvent& e) {
-    auto& ids = s.otherPointers;
-    const auto it = std::find(ids.begin(), ids.end(), e.pointerId);
-    if (e.type == InputEvent::Type::PointerDown && it == ids.end()) ids.push_back(e.pointerId);
-    if (e.type == InputEvent::Type::PointerUp && it != ids.end()) ids.erase(it);
+    auto& held = s.otherPointers;
+    const auto it =
+        std::find_if(held.begin(), held.end(), [&](const Input::Touch& t) { return t.pointerId == e.pointerId; });
+    if (e.type == InputEvent::Type::PointerDown && it == held.end()) held.push_back({e.pointerId, e.position});
+    if (e.type == InputEvent::Type::PointerMove && it != held.end()) it->position = e.position;
+    if (e.type == InputEvent::Type::PointerUp && it != held.end()) held.erase(it);
 }
 
 }  // namespace
@@ -52,9 +55,20 @@ int Input::touchCount() {
     return (s.held ? 1 : 0) + others;
 }
 
+std::vector<Input::Touch> Input::touches() {
+    const State& s = S();
+    std::vector<Touch> out;
+    if (s.held) out.push_back({0, s.position});
+    if (multiTouchEnabled) out.insert(out.end(), s.otherPointers.begin(), s.otherPointers.end());
+    return out;
+}
+
+float Input::mouseScrollDelta() { return S().wheel; }
+
 void Input::BeginFrame() {
     State& s = S();
     s.down = s.up = false;
+    s.wheel = 0.0f;
     s.keysDown.reset();
     s.keysUp.reset();
     s.pointerEvents.clear();
@@ -68,6 +82,10 @@ void Input::BeginFrame() {
                 if (!ValidKey(e.key)) break;
                 s.keysDown.set(KeyIndex(e.key));
                 s.keysHeld.set(KeyIndex(e.key));
+                break;
+            case InputEvent::Type::Wheel:
+                s.wheel += e.wheel;
+                s.position = e.position;
                 break;
             case InputEvent::Type::KeyUp:
                 if (!ValidKey(e.key) || !s.keysHeld.test(KeyIndex(e.key))) break;

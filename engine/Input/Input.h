@@ -3,6 +3,7 @@
 
 #include "engine/Input/InputSource.h"
 #include "engine/Input/Key.h"
+#include "engine/Math/Vector2.h"
 #include "engine/Math/Vector3.h"
 #include "engine/Platform/Application.h"
 
@@ -28,6 +29,15 @@ public:
 
     // Pointers touching the screen: the primary one, plus the others while multi-touch is on.
     static int touchCount();
+    // One pointer on the screen and where it is (screen pixels, origin bottom-left).
+    struct Touch {
+        int pointerId = 0;
+        Vector2 position;
+    };
+    // The pointers touching the screen, the primary one first; the same count as touchCount().
+    static std::vector<Touch> touches();
+    // Wheel notches turned during this frame (positive away from the player); 0 without a wheel.
+    static float mouseScrollDelta();
     // When off, every pointer but the primary one is ignored. The same switch as Application's.
     static inline bool& multiTouchEnabled = Application::multiTouchEnabled;
 

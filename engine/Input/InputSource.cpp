@@ -41,6 +41,14 @@ void InputSource::PointerMove(float x, float y, int pointerId) {
 void InputSource::PointerUp(float x, float y, int pointerId) {
     PushPointer(InputEvent::Type::PointerUp, x, y, pointerId);
 }
+void InputSource::Wheel(float notches, float x, float y) {
+    if (!std::isfinite(notches) || !std::isfinite(x) || !std::isfinite(y)) return;
+    InputEvent e;
+    e.type = InputEvent::Type::Wheel;
+    e.position = {x, y};
+    e.wheel = notches;
+    Queue().push_back(e);
+}
 void InputSource::KeyDown(Key key) { PushKey(InputEvent::Type::KeyDown, key); }
 void InputSource::KeyUp(Key key) { PushKey(InputEvent::Type::KeyUp, key); }
 

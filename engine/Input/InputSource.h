@@ -8,12 +8,13 @@ namespace Engine {
 
 // One raw input event as the window, a test or the autoplay bot reports it.
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+    enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel };
 
     Type type = Type::PointerMove;
     Vector2 position;     // screen pixels, origin bottom-left (pointer events)
     int pointerId = 0;    // 0 is the primary pointer (the mouse or the first finger)
     Key key = Key::None;  // key events
+    float wheel = 0.0f;   // wheel events: notches, positive away from the player (zoom in)
 };
 
 // The one queue of raw input. The window translates its events into these calls; tests and the
@@ -24,6 +25,8 @@ public:
     static void PointerDown(float x, float y, int pointerId = 0);
     static void PointerMove(float x, float y, int pointerId = 0);
     static void PointerUp(float x, float y, int pointerId = 0);
+    // The mouse wheel turned by `notches` (positive away from the player) with the pointer at (x, y).
+    static void Wheel(float notches, float x, float y);
     static void KeyDown(Key key);
     static void KeyUp(Key key);
 

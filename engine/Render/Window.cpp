@@ -269,6 +269,36 @@ WindowEvents Window::PollEvents() {
                     InputSource::PointerUp(toScreenX(e.button.x), toScreenY(e.button.y));
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                const float notches =
+                    static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                InputSource::Wheel(notches, toScreenX(mx), toScreenY(my));
+                break;
+            }
+            // The first finger reaches the game as the mouse (SDL makes mouse events of it); the
+            // others as secondary pointers, for pinching.
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const auto id = static_cast<long long>(e.tfinger.fingerId);
+                auto it = std::find(m_Fingers.begin(), m_Fingers.end(), id);
+                if (e.type == SDL_FINGERDOWN && it == m_Fingers.end()) {
+                    m_Fingers.push_back(id);
+                    it = m_Fingers.end() - 1;
+                }
+                if (it == m_Fingers.end()) break;
+                const int pointer = static_cast<int>(it - m_Fingers.begin());
+                const float x = e.tfinger.x * static_cast<float>(dw), y = (1.0f - e.tfinger.y) * static_cast<float>(dh);
+                if (pointer > 0) {
+                    if (e.type == SDL_FINGERDOWN) InputSource::PointerDown(x, y, pointer);
+                    if (e.type == SDL_FINGERMOTION) InputSource::PointerMove(x, y, pointer);
+                    if (e.type == SDL_FINGERUP) InputSource::PointerUp(x, y, pointer);
+                }
+                if (e.type == SDL_FINGERUP) m_Fingers.erase(it);
+                break;
+            }
             case SDL_MOUSEMOTION:
                 InputSource::PointerMove(toScreenX(e.motion.x), toScreenY(e.motion.y));
                 break;

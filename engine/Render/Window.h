@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -66,6 +67,7 @@ private:
     std::string m_Driver;
     std::string m_GlDescription;
     bool m_LeftDown = false;
+    std::vector<long long> m_Fingers;  // fingers down, in the order they touched
 };
 
 }  // namespace Engine

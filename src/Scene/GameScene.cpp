@@ -24,6 +24,7 @@
 #include "engine/Core/Scene.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Light.h"
+#include "engine/Render/PanZoomCamera.h"
 #include "engine/UI/Canvas.h"
 
 std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool renderSounds) {
@@ -97,6 +98,12 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     cameraGo.transform().SetPosition(content.level.cameraPosition);
     cameraGo.transform().SetEulerAngles(content.level.cameraRotation);
     CameraController& cameraController = cameraGo.AddComponent<CameraController>();
+    // Looking around the town: off until the town view is ready.
+    Engine::PanZoomCamera& pan = cameraGo.AddComponent<Engine::PanZoomCamera>();
+    pan.nearDistance = content.town.panNear;
+    pan.farDistance = content.town.panFar;
+    pan.SetEnabled(false);
+    cameraController.m_TouchPanComponent = &pan;
     out.camera = &camera;
     Engine::GameObject& lightGo = scene.CreateGameObject("Sun");
     lightGo.transform().SetEulerAngles({50, -30, 0});

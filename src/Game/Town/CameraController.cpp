@@ -34,7 +34,13 @@ void CameraController::SetLevelCameraTransformJump(const Engine::Transform* _Tar
 
 void CameraController::ActivatePanMode(bool _IsEnabled, Engine::GameObject* _FocusTarget,
                                        Engine::GameObject* _Boundary) {
-    if (Engine::Component* pan = m_TouchPanComponent.Get()) pan->SetEnabled(_IsEnabled);
+    if (Engine::PanZoomCamera* pan = m_TouchPanComponent.Get()) {
+        pan->SetEnabled(_IsEnabled);
+        if (_IsEnabled)
+            pan->SetTargets(_FocusTarget, _Boundary);
+        else
+            pan->SetTargets(nullptr, nullptr);
+    }
     m_PanFocus = _IsEnabled ? _FocusTarget : nullptr;
     m_PanBoundary = _IsEnabled ? _Boundary : nullptr;
 }

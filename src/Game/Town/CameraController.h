@@ -2,6 +2,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
+#include "engine/Render/PanZoomCamera.h"
 
 namespace Engine {
 class Transform;
@@ -13,7 +14,7 @@ class CameraController : public Engine::Component {
 public:
     float m_CameraMoveDuration = 2.0f;
     // The camera's pan-and-zoom behaviour for the town view; enabled only there.
-    Engine::Ref<Engine::Component> m_TouchPanComponent;
+    Engine::Ref<Engine::PanZoomCamera> m_TouchPanComponent;
 
     void SetLevelCameraTransform(const Engine::Transform* _Target, bool _IsInstant, float _Duration);
     void SetLevelCameraTransformJump(const Engine::Transform* _Target, bool _IsInstant, float _Duration,
