@@ -11,6 +11,7 @@
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
+#include "engine/Input/Input.h"
 #include "engine/Platform/Application.h"
 #include "engine/Platform/ContentFolder.h"
 #include "engine/Platform/LocalServices.h"
@@ -99,6 +100,19 @@ void BuildPauseOverlay(Engine::Scene& scene) {
 
 }  // namespace
 
+namespace {
+// Sends the bot home after a number of drops, so the game can be seen idle (the drag hint).
+struct BotLimit : Engine::Component {
+    Engine::Ref<AutoPlayer> bot;
+    int moves = 0;
+    void Update() override {
+        AutoPlayer* b = bot.Get();
+        // Between drops the finger is up: nothing is left held.
+        if (b && b->enabled() && b->moves >= moves && !Engine::Input::GetMouseButton(0)) b->SetEnabled(false);
+    }
+};
+}  // namespace
+
 Engine::GameObject* PauseOverlay(Engine::Scene& scene) { return scene.FindRoot("PauseOverlay"); }
 bool BoardCheckFailed() { return g_BoardCheckFailed; }
 
@@ -129,6 +143,11 @@ void BuildStartScene(Engine::Scene& scene, const StartOptions& options) {
     if (options.autoplay) {
         AutoPlayer& bot = scene.CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
         bot.m_Game = objects.game;
+        if (options.autoplayMoves >= 0) {
+            BotLimit& limit = scene.CreateGameObject("BotLimit").AddComponent<BotLimit>();
+            limit.bot = &bot;
+            limit.moves = options.autoplayMoves;
+        }
     }
     if (options.checkBoard) scene.CreateGameObject("BoardCheck").AddComponent<BoardCheck>();
     if (options.levels > 0) {

@@ -11,6 +11,7 @@ struct StartOptions {
     bool screenshot = false;  // a single picture is taken and the program ends
     bool echoEvents = false;  // --events: the service event log is printed as it is written
     bool autoplay = false;    // --autoplay: the built-in bot plays
+    int autoplayMoves = -1;   // --autoplay-moves N: the bot stops after N drops (-1: never)
     int levels = -1;          // --levels N: quit once N levels have been won (-1: never)
     bool debug = false;       // --debug: the developer panel is shown and its level buttons work
     bool checkBoard = false;  // --check-board: who holds the blocks is checked every frame

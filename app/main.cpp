@@ -48,7 +48,8 @@ struct Options {
     double at = -1.0;  // -1: not given
     bool events = false;
     bool autoplay = false;
-    long long levels = -1;  // -1: no limit
+    long long autoplayMoves = -1;  // -1: no limit
+    long long levels = -1;         // -1: no limit
     bool debug = false;
     int width = 0;  // 0: the window's default size
     int height = 0;
@@ -76,6 +77,7 @@ void PrintUsage(std::FILE* out) {
                  "  --at SECONDS          game time of the screenshot (default 0: the first frame)\n"
                  "  --events              print service events as they are logged\n"
                  "  --autoplay            let the built-in bot play\n"
+                 "  --autoplay-moves N    the bot stops after N drops and leaves the game idle\n"
                  "  --levels N            stop once N levels have been won (N >= 1)\n"
                  "  --debug               show the developer panel (level skips, two-block cards, test ads)\n"
                  "  --size WxH            window (or screenshot) size in pixels, for example 1080x2400\n"
@@ -160,6 +162,11 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
             o.debug = true;
         } else if (a == "--check-board") {
             o.checkBoard = true;
+        } else if (a == "--autoplay-moves") {
+            unsigned long long n = 0;
+            if (!value(v) || !ParseWhole(v, 1000000ull, n)) return Fail("--autoplay-moves needs a whole number");
+            o.autoplay = true;
+            o.autoplayMoves = static_cast<long long>(n);
         } else if (a == "--levels") {
             unsigned long long n = 0;
             if (!value(v) || !ParseWhole(v, 1000000ull, n) || n == 0)
@@ -235,6 +242,7 @@ StartOptions StartOptionsOf(const Options& o) {
     s.screenshot = !o.screenshot.empty();
     s.echoEvents = o.events;
     s.autoplay = o.autoplay;
+    s.autoplayMoves = static_cast<int>(o.autoplayMoves);
     s.levels = static_cast<int>(o.levels);
     s.debug = o.debug;
     s.checkBoard = o.checkBoard;

@@ -1,12 +1,24 @@
 #include "engine/UI/Text.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/Core/Debug.h"
 #include "engine/UI/Font.h"
 #include "engine/UI/RectTransform.h"
 
 namespace Engine {
+
+void Text::SetText(std::string value) {
+    if (value == text) return;
+    text = std::move(value);
+    OnTextChanged().Invoke(this);
+}
+
+Event<Text*>& Text::OnTextChanged() {
+    static Event<Text*> s_OnTextChanged;
+    return s_OnTextChanged;
+}
 
 namespace {
 

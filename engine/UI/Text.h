@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Core/Event.h"
 #include "engine/Math/Color.h"
 #include "engine/Math/Vector2.h"
 #include "engine/UI/Graphic.h"
@@ -45,6 +46,12 @@ public:
     // A copy of the text in shadowColor shifted by shadowOffset (zero offset: none).
     Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
     Vector2 shadowOffset;
+
+    // Sets the text; when it differs from the current one, OnTextChanged tells every listener.
+    void SetText(std::string value);
+    // Raised after SetText changed a label's text, for every label of the program; listeners
+    // pick out their own label.
+    static Event<Text*>& OnTextChanged();
 
     // Width of the text on one line per '\n' (no wrapping).
     float preferredWidth() const;

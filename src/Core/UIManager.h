@@ -33,6 +33,7 @@ class MainScenePanel;
 class MergeLibraryPanel;
 class RisingTextPanel;
 class TownScenePanel;
+class TutorialPanel;
 
 namespace Quillmoor::Core {
 
@@ -57,6 +58,8 @@ public:
     Engine::Ref<UI::ProgressionBarController> m_ProgressionBarController;
     Engine::Ref<TownScenePanel> m_TownScenePanel;
     Engine::Ref<MainScenePanel> m_MainScenePanel;
+    // The drag hint of the first levels.
+    Engine::Ref<TutorialPanel> m_TutorialPanel;
 
     // The Play button of the town view was pressed.
     Engine::Event<> OnStart;

@@ -65,6 +65,7 @@ EffectsContent LoadEffectsContent(const std::string& path) {
         }
         c.tails.push_back(std::move(tails));
     }
+    c.hub = ReadInGameVFXContent(root.Child("InGameVFXManager"));
     root.RejectUnread();
     return c;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Game/Board/BlockType.h"
+#include "Scene/InGameVFXScene.h"
 #include "VFX/FloatingMaterial.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Color.h"
@@ -38,6 +39,7 @@ struct EffectsContent {
     float pieceScale = 1.0f;
     std::vector<ParticleParameterByLevel> tailParameters;
     std::vector<MaterialTails> tails;  // at most one per material
+    InGameVFXContent hub;
 };
 
 // Reads and checks data/effects.json: a positive depth, pool count and piece scale at least 0,

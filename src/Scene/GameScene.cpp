@@ -17,6 +17,7 @@
 #include "Scene/BlockTemplates.h"
 #include "Scene/ContentError.h"
 #include "Scene/JsonReader.h"
+#include "Scene/WidgetsScene.h"
 #include "VFX/ConfettiController.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
@@ -40,6 +41,7 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool 
     c->effects = LoadEffectsContent(dir + "/effects.json");
     c->tutorial = LoadTutorialContent(dir + "/tutorial.json");
     c->overlays = LoadOverlayContent(dir + "/overlays.json");
+    c->widgets = LoadWidgetsContent(dir + "/widgets.json");
     c->services = LoadServicesContent(dir + "/services_ui.json", Engine::ServiceConfig::DefaultPath());
 
     // Synthesising the music takes a while; tests build many scenes from the same table.
@@ -124,6 +126,8 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     if (out.ui.canvas && out.ui.uiManager)
         out.ui.uiManager->m_MergeLibraryPanel =
             &BuildMergeLibrary(scene, out.ui.canvas->transform(), content.lines, content.library);
+    // The effects hub, the drag hint, the pulse and the bubbles' fit.
+    BuildWidgets(scene, out, content);
     // The popup windows and their backdrops cover everything built before them.
     RaisePopups(out.ui);
     // The loading screen draws over every canvas; toasts over every panel of the screen canvas.
@@ -133,6 +137,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     if (out.ui.canvas)
         out.services =
             BuildServices(scene, out.ui.canvas->transform(), content.services, content.cards.isDoubleBlockEnabled);
+    PutDebugPanelInSideBar(scene, out.services, content.widgets);
     const ServicesSceneObjects services = out.services;
 
     // The town is part of the level object; its screen display hangs on the canvas.

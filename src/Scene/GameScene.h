@@ -16,6 +16,7 @@
 #include "Scene/TownScene.h"
 #include "Scene/TutorialScene.h"
 #include "Scene/UIScene.h"
+#include "Scene/WidgetsScene.h"
 
 class BrickwiseGameManager;
 namespace Engine {
@@ -37,6 +38,7 @@ struct GameContent {
     OverlayContent overlays;
     ServicesContent services;
     TownContent town;
+    WidgetsContent widgets;
     std::vector<Quillmoor::Core::AudioClipData> sounds;
     Quillmoor::Core::LevelContainer levels;
 

@@ -7,7 +7,9 @@
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Panels/ItemLine.h"
 #include "Game/Panels/ItemPage.h"
+#include "Game/Panels/MaterialDiscoveryPanel.h"
 #include "Game/Panels/MergeLibraryPanel.h"
+#include "Game/Panels/UIPulseAnimation.h"
 #include "Scene/JsonReader.h"
 #include "Scene/UIElements.h"
 #include "UI/UIButton.h"
@@ -224,7 +226,16 @@ MergeLibraryPanel& BuildMergeLibrary(Engine::Scene& scene, Transform& canvasRoot
     library.m_EvolutionLinesSO = &lines;
     library.m_IconSize = static_cast<int>(content.value("iconSize"));
 
-    Quillmoor::UI::UIButton& open = p.Button(&holder.transform(), "OpenButton", p.E("openButton"));
+    // The button pops by its own scale, so its pulse sits on a holder in its place.
+    GameObject& pulseHolder = Parts::Rect(&holder.transform(), "OpenButtonPulse", p.E("openButton"));
+    auto& pulse = pulseHolder.AddComponent<UIPulseAnimation>();
+    pulse.m_OverrideTargetScale = true;
+    library.m_OpenButtonPulse = &pulse;
+    Element centred = p.E("openButton");
+    centred.anchor = centred.pivot = {0.5f, 0.5f};
+    centred.position = {0.0f, 0.0f};
+    centred.rotation = 0.0f;
+    Quillmoor::UI::UIButton& open = p.Button(&pulseHolder.transform(), "OpenButton", centred);
     open.gameObject().SetActive(false);
 
     // The dimming backdrop keeps its controller on an object that stays active; only its image
@@ -246,7 +257,7 @@ MergeLibraryPanel& BuildMergeLibrary(Engine::Scene& scene, Transform& canvasRoot
     inner.transform().SetLocalScale(content.value("contentScale"));
     GameObject& pages = Parts::Rect(&inner.transform(), "Pages", p.E("pagesParent"));
     Quillmoor::UI::UIButton& close = p.Button(&windowObject.transform(), "CloseButton", p.E("closeButton"));
-    auto& catalogue = windowObject.AddComponent<Quillmoor::UI::UIPanel>();
+    auto& catalogue = windowObject.AddComponent<MaterialDiscoveryPanel>();
     catalogue.m_ActivateDuration = content.value("m_ActivateDuration");
     catalogue.m_TransparentBackgroundController = &controller;
     windowObject.SetActive(false);

@@ -29,6 +29,8 @@
 #include "Game/Tutorial/CharacterCanvas.h"
 #include "Game/Tutorial/MainCharacter.h"
 #include "Game/Tutorial/TutorialManager.h"
+#include "InGameVFX/InGameVFXManager.h"
+#include "VFX/CoinFlight.h"
 #include "VFX/ConfettiController.h"
 #include "VFX/FloatingMoney3D.h"
 #include "engine/Core/Debug.h"
@@ -330,8 +332,15 @@ void BrickwiseGameManager::BlockMerged(GridBlock* _NewBlock, GridCell* _GridCell
         Level1OnboardingTutorialStep();
     HapticManager::SetVibration(Haptics::RigidImpact);
     const int coins = MergeCoins(combo, n);
-    AddCoin(coins);
     const Engine::Vector3 where = _NewBlock->transform().position();
+    // The coins fly from the merged cell into the counter, which counts up as each lands.
+    if (CoinFlight* flight = CoinFlight::Instance(); flight && flight->isActiveAndEnabled()) {
+        m_GameData.softCurrency = Quillmoor::Core::AddSaturated(m_GameData.softCurrency, coins);
+        flight->Pay(coins, m_GameData.softCurrency, where);
+    } else {
+        AddCoin(coins);
+    }
+    if (auto* hub = Quillmoor::InGameVFX::InGameVFXManager::Instance()) hub->PlayHitBurstParticle(where);
     UIManager* ui = m_UIManager.Get();
     if (combo > 1 && ui) ui->ShowComboEffect(where, combo, coins, combo);
     const int score = MergeScore(combo, _NewBlock->m_MergeLevel, n);

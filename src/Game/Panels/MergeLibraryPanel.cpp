@@ -1,11 +1,14 @@
 #include "Game/Panels/MergeLibraryPanel.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Board/GridBlock.h"
 #include "Game/Panels/ItemLine.h"
 #include "Game/Panels/ItemPage.h"
+#include "Game/Panels/UIPulseAnimation.h"
+#include "InGameVFX/InGameVFXManager.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
@@ -96,6 +99,23 @@ void MergeLibraryPanel::InitializeMergeLibrary() {
 }
 
 void MergeLibraryPanel::UpdateMergeLibrary(const std::map<BlockType, int>& _TypeAndMaxLevel) {
+    // A new item draws the eye to the library and is announced with its material's icon.
+    if (m_HasReached)
+        for (const auto& [type, level] : _TypeAndMaxLevel) {
+            const auto before = m_LastReached.find(type);
+            if (before != m_LastReached.end() && before->second >= level) continue;
+            if (UIPulseAnimation* pulse = m_OpenButtonPulse.Get()) pulse->InitiatePulse();
+            if (auto* hub = Quillmoor::InGameVFX::InGameVFXManager::Instance()) {
+                try {
+                    hub->ShowGameLogWithIcon("New item discovered!", BlockTypeName(type), 1.5f);
+                } catch (const std::runtime_error& e) {
+                    Engine::Debug::LogWarning(std::string("merge library: ") + e.what());
+                }
+            }
+            break;
+        }
+    m_LastReached = _TypeAndMaxLevel;
+    m_HasReached = true;
     for (BlockType type : m_MaterialOrder) {
         auto rows = m_ItemLines.find(type);
         if (rows == m_ItemLines.end()) continue;
@@ -117,6 +137,7 @@ void MergeLibraryPanel::UpdateMergeLibrary(const std::map<BlockType, int>& _Type
 }
 
 void MergeLibraryPanel::OpenButton() {
+    if (UIPulseAnimation* pulse = m_OpenButtonPulse.Get()) pulse->KillPulse();
     if (Quillmoor::UI::UIButton* open = m_OpenButton.Get()) {
         open->ClosePanel();
         open->SetInteractibility(false);

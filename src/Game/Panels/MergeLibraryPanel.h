@@ -14,6 +14,7 @@
 class EvolutionLinesSO;
 class ItemLine;
 class ItemPage;
+class UIPulseAnimation;
 
 // The catalogue of every material's evolution line: a tab per material, in the lines' order,
 // with each item of the line in colour once its merge level has been reached and as a
@@ -34,6 +35,8 @@ public:
     Engine::Ref<Quillmoor::UI::UIPanel> m_CataloguePanel;
     // Pixel edge of the block pictures.
     int m_IconSize = 128;
+    // Pulses the open button from a new discovery until the catalogue is opened.
+    Engine::Ref<UIPulseAnimation> m_OpenButtonPulse;
 
     // Shown: the open button pops in and becomes interactable. Hidden: the catalogue closes at
     // once and the open button pops out.
@@ -57,4 +60,7 @@ private:
     // Materials in the order their tabs were added.
     std::vector<BlockType> m_MaterialOrder;
     Engine::Subscriptions m_Subscriptions;
+    // The highest levels of the last update; a rise after the first is a new discovery.
+    std::map<BlockType, int> m_LastReached;
+    bool m_HasReached = false;
 };

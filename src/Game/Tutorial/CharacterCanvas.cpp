@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Game/Panels/TextRectFitter.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Time/Coroutine.h"
 #include "engine/Tween/Tweens.h"
@@ -56,7 +57,8 @@ Engine::Coroutine CharacterCanvas::OnboardingDialogSequence() {
 }
 
 void CharacterCanvas::ActivateLevelStartDialog(const std::string& _DialogText) {
-    if (Engine::Text* t = m_LevelStartDialogText.Get()) t->text = _DialogText;
+    if (Engine::Text* t = m_LevelStartDialogText.Get())
+        t->SetText(TextRectFitter::TwoLines(_DialogText, m_LineCharacters));
     StartCoroutine(LevelStartDialogSequence());
 }
 
@@ -68,6 +70,7 @@ Engine::Coroutine CharacterCanvas::LevelStartDialogSequence() {
 void CharacterCanvas::ActivateTutorialDialog(bool _IsActive, const std::optional<std::string>& _DialogText,
                                              float _Delay) {
     if (_DialogText)
-        if (Engine::Text* t = m_LevelStartDialogText.Get()) t->text = *_DialogText;
+        if (Engine::Text* t = m_LevelStartDialogText.Get())
+            t->SetText(TextRectFitter::TwoLines(*_DialogText, m_LineCharacters));
     ActivatePopUp(m_LevelStartDialog.Get(), _IsActive, _Delay);
 }

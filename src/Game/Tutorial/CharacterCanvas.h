@@ -26,6 +26,8 @@ public:
     float m_EmojiDuration = 3.0f;
     // Seconds a level-start bubble stays up.
     float m_LevelStartDialogDuration = 5.0f;
+    // A bubble text longer than this is shown on two lines (0: as it is).
+    int m_LineCharacters = 0;
 
     // The onboarding bubble has come and gone (3.5 s after it started).
     static inline Engine::Event<> OnOnboardingDialogPassed;

@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "InGameVFX/Structs.h"
+#include "engine/Core/Component.h"
+#include "engine/Core/Event.h"
+#include "engine/Core/Prefab.h"
+#include "engine/Core/Ref.h"
+#include "engine/Math/Vector3.h"
+#include "engine/UI/RectTransform.h"
+
+class PoolScript;
+
+namespace Quillmoor::InGameVFX {
+
+class GameLogMessageBase;
+
+// The in-game effects service on the screen canvas: coins that spring out of a world point and
+// jump into the coin counter, the hit burst, and the text banners. Every UI position it handles
+// is in screen pixels.
+class InGameVFXManager : public Engine::Component {
+public:
+    // The hub of the current scene: the stored one while it lives, else the first one found.
+    static InGameVFXManager* Instance();
+
+    // Raised once for every floating coin that lands in m_MoneyUIPos.
+    static Engine::Event<>& OnObjectGotTarget();
+
+    std::vector<Structs::SpriteWithName> spriteWithNames;
+    // Handed to the pool, 15 copies each, every time the hub is enabled.
+    std::vector<Engine::Prefab> m_ObjectsToAddPool;
+    // Where floating coins land.
+    Engine::Ref<Engine::RectTransform> m_MoneyUIPos;
+
+    PoolScript* m_Pool() const;
+
+    // `ObjectCount` coins rise from the world point `SpawnPos`, rest `DelaySeconds`, then jump
+    // one after the other into m_MoneyUIPos.
+    void CallFloatingVFX(int ObjectCount, float DelaySeconds, const Engine::Vector3& SpawnPos);
+    // A burst at the world point `Pos`, back in the pool a second later.
+    void PlayHitBurstParticle(const Engine::Vector3& Pos);
+    void ShowSimpleGameLog(const std::string& text, float showTime, bool isFail);
+    // Throws std::runtime_error "The name of sprite is not found" for an unregistered name;
+    // nothing is shown then.
+    void ShowGameLogWithIcon(const std::string& text, const std::string& spriteName, float showTime);
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    void Show(GameLogMessageBase& gameLogMessage, float showTime);
+};
+
+}  // namespace Quillmoor::InGameVFX
