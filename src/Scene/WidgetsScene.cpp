@@ -73,6 +73,7 @@ GameObject& Stretch(Engine::Scene& scene, Transform* parent, const std::string& 
     auto& rt = go.AddComponent<Engine::RectTransform>();
     rt.SetAnchors({0, 0}, {1, 1});
     rt.SetSizeDelta({0, 0});
+    rt.SetAnchoredPosition({0, 0});
     return go;
 }
 

@@ -29,6 +29,13 @@ using GameState = Quillmoor::Core::GameManager::GameState;
 
 namespace {
 
+// A bubble's text as said: long ones are shown on two lines.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
 TEST(GameFlow, FirstLaunchDealsTheHandOnlyAfterTheOnboardingDialog) {
     GameFixture g;
     g.world().StepFrames(2);
@@ -95,8 +102,11 @@ TEST(GameFlow, AFocusLossSavesAndARelaunchRestoresTheSameBoard) {
     int coins = 0, score = 0;
     {
         GameFixture g;
-        g.StartBot();
+        AutoPlayer& bot = g.StartBot();
         g.world().Step(30.0f);
+        // The player stops and the last chain settles (a chain still playing is saved as it will end).
+        bot.SetEnabled(false);
+        g.world().Step(3.0f);
         g.world().scene().BroadcastFocus(false);  // the player leaves the game
         dir = g.dataDir();
         board = Board(*GridManager::Instance());
@@ -457,9 +467,9 @@ TEST(GameFlow, TheOnboardingRunsItsStepsInOrder) {
     // Steps 0, 1, 2, 3, 4, 5, 7 and 8 ran, each recording the number of the next one.
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 9}));
     ASSERT_EQ(texts.size(), 8u);
-    EXPECT_EQ(texts[0], "Merge 3 woods to make logs!");
-    EXPECT_EQ(texts[4], "Continue merging! Make new materials!");
-    EXPECT_EQ(texts[6], "Fill up the material bar to build a house!");
+    EXPECT_EQ(OneLine(texts[0]), "Merge 3 woods to make logs!");
+    EXPECT_EQ(OneLine(texts[4]), "Continue merging! Make new materials!");
+    EXPECT_EQ(OneLine(texts[6]), "Fill up the material bar to build a house!");
     EXPECT_EQ(buttons[2], std::make_pair(false, false));
     EXPECT_EQ(buttons[3], std::make_pair(true, true)) << "the completion branch of step 3 shows both buttons";
 }
@@ -496,7 +506,7 @@ TEST(GameFlow, TheSecondLevelShowsItsHintForThreeSeconds) {
     EXPECT_FALSE(TutorialBubbleUp()) << "after 0.5 s";
     g.world().Step(0.9f);
     EXPECT_TRUE(TutorialBubbleUp());
-    EXPECT_EQ(Bubbles().m_LevelStartDialogText->text, "Higher level materials give more points!");
+    EXPECT_EQ(OneLine(Bubbles().m_LevelStartDialogText->text), "Higher level materials give more points!");
     g.world().Step(2.6f);  // 3.5 s after the hand: hidden 3 s after it, and popped out
     EXPECT_FALSE(TutorialBubbleUp());
 }

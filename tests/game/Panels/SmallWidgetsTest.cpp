@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "Game/Panels/SideButton.h"
+#include "Game/Panels/TextRectFitter.h"
+#include "Game/Panels/UIPulseAnimation.h"
+#include "UI/UIButton.h"
+#include "engine/Tween/Tweens.h"
+#include "engine/UI/Button.h"
+#include "engine/UI/CanvasGroup.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/Text.h"
+#include "game/UI/UiWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+class TextRectFitterTest : public UiWorld {
+protected:
+    TextRectFitterTest() {
+        box = &Element("Bubble", {}, {50, 100});
+        GameObject& labelGo = Element("Text", {}, {50, 100}, box);
+        label = &labelGo.AddComponent<Text>();
+        label->fontSize = 40;
+        label->text = "12";
+        fitter = &box->AddComponent<TextRectFitter>();
+        fitter->m_Text = label;
+        fitter->m_Padding = 30;
+        // Enabled again, now that it is wired.
+        fitter->SetEnabled(false);
+        fitter->SetEnabled(true);
+    }
+    float Width() const { return box->GetComponent<RectTransform>()->rect().width; }
+    GameObject* box = nullptr;
+    Text* label = nullptr;
+    TextRectFitter* fitter = nullptr;
+};
+
+TEST_F(TextRectFitterTest, GrowsByOneCharacterWidthPerCharacterAndIgnoresOtherLabels) {
+    const float w = fitter->CharWidth();
+    ASSERT_GT(w, 1.0f);
+    EXPECT_NEAR(Width(), 2 * w + 30, 0.01f);
+    EXPECT_EQ(label->horizontalOverflow, Text::HorizontalOverflow::Overflow) << "the text runs on one line";
+    label->SetText("123");
+    EXPECT_NEAR(Width(), 3 * w + 30, 0.01f);
+    label->SetText("abc");
+    EXPECT_NEAR(Width(), 3 * w + 30, 0.01f) << "only the number of characters counts";
+    label->SetText("1\n12345");
+    EXPECT_NEAR(Width(), 5 * w + 30, 0.01f) << "the longest line";
+
+    GameObject& otherGo = Element("Other");
+    Text& other = otherGo.AddComponent<Text>();
+    other.SetText("a much longer text");
+    EXPECT_NEAR(Width(), 5 * w + 30, 0.01f);
+
+    fitter->m_MinSize = 1000;
+    label->SetText("1");
+    EXPECT_NEAR(Width(), 1000, 0.01f);
+    fitter->SetEnabled(false);
+    label->SetText("12345678");
+    EXPECT_NEAR(Width(), 1000, 0.01f) << "a disabled fitter does not follow";
+}
+
+TEST(TextRectFitterLinesTest, ALongTextBreaksAtTheSpaceNearestItsMiddle) {
+    EXPECT_EQ(TextRectFitter::TwoLines("Merge 3 woods to make logs!", 28), "Merge 3 woods to make logs!");
+    EXPECT_EQ(TextRectFitter::TwoLines("Drop cards on the board to place blocks.", 28),
+              "Drop cards on the\nboard to place blocks.");
+    EXPECT_EQ(TextRectFitter::TwoLines("Unbreakablelongwordwithoutspaces", 10), "Unbreakablelongwordwithoutspaces");
+    EXPECT_EQ(TextRectFitter::TwoLines("already\nbroken text here", 5), "already\nbroken text here");
+}
+
+class PulseTest : public UiWorld {};
+
+TEST_F(PulseTest, OnePulseHoweverOftenStartedUntilKilled) {
+    GameObject& go = Element("Play");
+    UIPulseAnimation& pulse = go.AddComponent<UIPulseAnimation>();
+    pulse.m_AutoStart = true;
+    pulse.m_OverrideTargetScale = true;
+    pulse.m_TargetScale = 1.2f;
+    go.SetActive(false);
+    go.SetActive(true);
+    ASSERT_TRUE(pulse.IsPulsing());
+    const int running = Tweens::ActiveCount();
+    pulse.InitiatePulse();
+    go.SetActive(false);
+    go.SetActive(true);
+    EXPECT_EQ(Tweens::ActiveCount(), running) << "enabling or starting again adds no second pulse";
+    world.Step(0.5f);
+    const float mid = go.transform().localScale().x;
+    EXPECT_GT(mid, 1.0f);
+    EXPECT_LT(mid, 1.2f);
+    world.Step(0.5f);
+    EXPECT_NEAR(go.transform().localScale().x, 1.2f, 0.01f);
+    world.Step(1.0f);
+    EXPECT_NEAR(go.transform().localScale().x, 1.0f, 0.01f) << "back and forth";
+    world.Step(0.3f);
+    pulse.KillPulse();
+    EXPECT_FALSE(pulse.IsPulsing());
+    EXPECT_EQ(go.transform().localScale().x, 1.0f);
+    world.Step(0.5f);
+    EXPECT_EQ(go.transform().localScale().x, 1.0f) << "the pulse is gone";
+}
+
+// A bar of 200 x 100 that slides 300 to the left when open, with its two tabs on it.
+class SideButtonTest : public UiWorld {
+protected:
+    SideButtonTest() {
+        GameObject& holder = Element("Side", {0, 0}, {0, 0});
+        receiver = &holder.AddComponent<CanvasGroup>();
+        bar = &Element("Bar", {0, 0}, {200, 100}, &holder);
+        target = &Element("Open", {-300, 0}, {200, 100}, &holder);
+        auto tab = [&](const char* name, Vector2 at) -> Quillmoor::UI::UIButton& {
+            GameObject& go = Element(name, at, {60, 60}, bar);
+            go.AddComponent<Image>();
+            auto& clickable = go.AddComponent<Button>();
+            auto& button = go.AddComponent<Quillmoor::UI::UIButton>();
+            button.m_Button = &clickable;
+            return button;
+        };
+        side = &holder.AddComponent<SideButton>();
+        side->m_OpenButton = &tab("OpenTab", {-70, 0});
+        side->m_CloseButton = &tab("CloseTab", {-70, 0});
+        side->m_GraphicRaycaster = receiver;
+        side->m_MovingBar = bar->GetComponent<RectTransform>();
+        side->m_OpenTarget = target->GetComponent<RectTransform>();
+        side->m_PanelOpenDuration = 0.4f;
+        side->m_PanelOpenCurve = AnimationCurve::Linear(0, 0, 1, 1);
+    }
+    float X() const { return bar->GetComponent<RectTransform>()->anchoredPosition().x; }
+    CanvasGroup* receiver = nullptr;
+    GameObject* bar = nullptr;
+    GameObject* target = nullptr;
+    SideButton* side = nullptr;
+};
+
+TEST_F(SideButtonTest, StartsOpeningAndIgnoresTapsDuringItsSlide) {
+    world.StepFrames(1);
+    EXPECT_TRUE(side->IsOpen());
+    EXPECT_FALSE(receiver->blocksRaycasts) << "no touches while the bar moves";
+    GameObject& close = side->m_CloseButton->gameObject();
+    EXPECT_TRUE(close.activeSelf());
+    EXPECT_FALSE(side->m_OpenButton->gameObject().activeSelf());
+    Tap(close);
+    EXPECT_TRUE(side->IsOpen()) << "a tap during the slide goes nowhere";
+    world.Step(0.5f);
+    EXPECT_FLOAT_EQ(X(), -300.0f);
+    EXPECT_TRUE(receiver->blocksRaycasts);
+
+    Tap(close);
+    EXPECT_FALSE(side->IsOpen());
+    world.Step(0.5f);
+    EXPECT_FLOAT_EQ(X(), 0.0f);
+    EXPECT_TRUE(side->m_OpenButton->gameObject().activeSelf());
+}
+
+TEST_F(SideButtonTest, OpeningWhileClosingTurnsBackFromWhereTheBarIs) {
+    world.Step(0.5f);
+    side->CloseSideButton();
+    world.Step(0.2f);
+    const float midway = X();
+    EXPECT_GT(midway, -300.0f);
+    EXPECT_LT(midway, 0.0f);
+    side->OpenSideButton();
+    world.StepFrames(1);
+    EXPECT_LE(X(), midway + 1.0f) << "no jump back to either end";
+    world.Step(0.5f);
+    EXPECT_FLOAT_EQ(X(), -300.0f);
+    SideButton::OnSliceSelected().Invoke();
+    world.Step(0.5f);
+    EXPECT_FLOAT_EQ(X(), 0.0f) << "the class-wide action closes the bar";
+}
+
+}  // namespace
