@@ -590,6 +590,9 @@ Engine::Coroutine BrickwiseGameManager::GridIsFullFailSequence() {
     ++m_RunLevelsFailed;
     if (MainCharacter* character = m_MainCharacter()) character->FailReaction();
     if (CardsManager* cards = m_Cards()) cards->EmptyHand();
+    // Says why the hand went, while the blocks sink.
+    if (auto* hub = Quillmoor::InGameVFX::InGameVFXManager::Instance())
+        hub->ShowSimpleGameLog("No room left!", 1.2f, true);
     co_await Engine::WaitForSeconds{1.5f};
     if (GridManager* grid = m_Grid.Get()) grid->SinkAllBlocks();
     co_await Engine::WaitForSeconds{0.5f};
