@@ -112,6 +112,19 @@ struct WebCanvas::Hooks {
         }
     }
 
+    // Wheel notches as SDL counts them (positive away from the player); browsers report
+    // distances: about 100 pixels or 3 lines a notch.
+    static EM_BOOL Wheel(int, const EmscriptenWheelEvent* e, void* user) {
+        auto& c = *static_cast<WebCanvas*>(user);
+        const double perNotch = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
+        const float notches = static_cast<float>(-e->deltaY / perNotch);
+        if (notches == 0.0f) return EM_TRUE;
+        const float x = c.ToScreenX(static_cast<double>(e->mouse.clientX) - brickwise_canvas_left());
+        const float y = c.ToScreenY(static_cast<double>(e->mouse.clientY) - brickwise_canvas_top());
+        InputSource::Wheel(notches, x, y);
+        return EM_TRUE;  // the page itself neither scrolls nor zooms
+    }
+
     static EM_BOOL Keys(int type, const EmscriptenKeyboardEvent* e, void*) {
         const Key k = KeyFor(*e);
         if (k == Key::None) return EM_FALSE;
@@ -184,6 +197,7 @@ std::unique_ptr<WebCanvas> WebCanvas::Open(std::string& error) {
     emscripten_set_mousedown_callback(kCanvas, user, EM_TRUE, Hooks::Mouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, Hooks::Mouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, Hooks::Mouse);
+    emscripten_set_wheel_callback(kCanvas, user, EM_TRUE, Hooks::Wheel);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, Hooks::Keys);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, Hooks::Keys);
     emscripten_set_visibilitychange_callback(user, EM_TRUE, Hooks::Visibility);

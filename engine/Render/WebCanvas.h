@@ -8,8 +8,8 @@ namespace Engine {
 // The browser's counterpart of Window: the page's <canvas id="canvas"> with a WebGL 2 (OpenGL
 // ES 3.0) context, its drawing buffer kept at the canvas's CSS size times the device pixel
 // ratio, so it is sharp on a phone. Touches (each finger its own pointer id, the first one 0)
-// and the left mouse button become InputSource calls, positions in drawable pixels from the
-// bottom-left; Screen follows the drawable size. Only in the browser build.
+// and the left mouse button become InputSource calls, and so does the wheel (in notches), positions
+// in drawable pixels from the bottom-left; Screen follows the drawable size. Only in the browser build.
 class WebCanvas {
 public:
     // Creates the context and hooks the page's events, or returns nullptr and says why.
