@@ -129,6 +129,10 @@ void UIManager::ShowHideLevelFailPanel(bool show) {
     ShowHideRestartPanel(!show);
 }
 
+void UIManager::SetFailReport(const UI::FailReport& report) {
+    if (UI::FailPanel* fail = m_FailPanel.Get()) fail->ShowReport(report);
+}
+
 void UIManager::ActivateProgressionBar(bool _IsActive) { OpenOrClose(m_ProgressionBarController.Get(), _IsActive); }
 
 void UIManager::SetBar(int _CurrentScore, int _TargetScore, int _PreviousLevelScore, int _PlayerLevel,

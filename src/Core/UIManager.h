@@ -21,6 +21,7 @@ class GameObject;
 namespace Quillmoor::UI {
 class FailPanel;
 class LevelNewMaterialPanel;
+struct FailReport;
 class LevelPanel;
 class ProgressionBarController;
 class SettingsPanel;
@@ -88,6 +89,8 @@ public:
     // Introduces a material (its name and colour) in the new-material panel; `_OnClosed` runs
     // once, when the player claims it.
     void ShowNewMaterialPanel(const std::string& _Name, const Engine::Color& _Colour, std::function<void()> _OnClosed);
+    // What the fail panel explains when it next opens.
+    void SetFailReport(const UI::FailReport& report);
     // Opens or closes the material bar.
     void ActivateProgressionBar(bool _IsActive);
     // The material bar's SetBar; the reward object is accepted for callers' sake and never

@@ -96,6 +96,14 @@ const char* const kElementNames[] = {"settingsButton",
                                      "failTitle",
                                      "failMessage",
                                      "failRestartButton",
+                                     "failReasonRow",
+                                     "failReasonIcon",
+                                     "failReasonText",
+                                     "failMapCaption",
+                                     "failBoardMap",
+                                     "failFreeCell",
+                                     "failFullCell",
+                                     "failLockedCell",
                                      "newMaterialPanel",
                                      "newMaterialTitle",
                                      "newMaterialIcon",
@@ -772,6 +780,32 @@ Popups BuildPopups(Builder& b, Transform* root, LevelBadgeLayer& badges) {
     auto& fail = Popup<UI::FailPanel>(b, root, "FailPanel", b.E("failPanel"), b.E("failTitle"), b.E("failMessage"));
     fail.m_FailTextHolder = fail.transform().Find("Title")->gameObject().GetComponent<Engine::RectTransform>();
     fail.m_RestartButton = &b.Button(&fail.transform(), "RestartButton", b.E("failRestartButton"));
+    // One row per card of the hand, stacked down from the first row's place.
+    for (int i = 0; i < 3; ++i) {
+        Element rowElement = b.E("failReasonRow");
+        rowElement.position.y -= static_cast<float>(i) * (rowElement.size.y + 12.0f);
+        Engine::Image& row = b.Panel(&fail.transform(), "ReasonRow", rowElement);
+        UI::FailPanel::ReasonRow reasonRow;
+        reasonRow.row = &row.gameObject();
+        for (int k = 0; k < 2; ++k) {
+            Element icon = b.E("failReasonIcon");
+            icon.position.x += static_cast<float>(k) * (icon.size.x + 8.0f);
+            Engine::Image& image = b.Panel(&row.transform(), "Icon", icon);
+            image.preserveAspect = true;
+            reasonRow.icons[k] = &image;
+        }
+        Engine::Text& text = b.PlacedLabel(&row.transform(), "Reason", b.E("failReasonText"));
+        text.alignment = Engine::Text::Anchor::MiddleLeft;
+        reasonRow.text = &text;
+        fail.m_ReasonRows.push_back(reasonRow);
+    }
+    fail.m_MapCaption = &b.PlacedLabel(&fail.transform(), "MapCaption", b.E("failMapCaption"));
+    fail.m_MapCaptionText = b.E("failMapCaption").text;
+    fail.m_BoardMap =
+        b.Panel(&fail.transform(), "BoardMap", b.E("failBoardMap")).gameObject().GetComponent<Engine::RectTransform>();
+    fail.m_FreeCellColor = b.E("failFreeCell").color;
+    fail.m_FullCellColor = b.E("failFullCell").color;
+    fail.m_LockedCellColor = b.E("failLockedCell").color;
 
     auto& material = Popup<UI::LevelNewMaterialPanel>(b, root, "LevelNewMaterialPanel", b.E("newMaterialPanel"),
                                                       b.E("newMaterialTitle"), Element{});

@@ -498,6 +498,36 @@ bool GridManager::IsGridFull(const std::vector<int>& sizes) const {
     return true;
 }
 
+std::string GridManager::NoFitReason(int size) const {
+    if (!IsGridFull({size})) return {};
+    int free = 0;
+    for (int x = 0; x < m_Size.x; ++x)
+        for (int y = 0; y < m_Size.y; ++y)
+            if ((*this)(x, y)->IsFree()) ++free;
+    if (size <= 1) return "needs one free cell; none is left";
+    if (size > 2) return "needs " + std::to_string(size) + " free cells in a row";
+    const std::string need = "needs two free cells side by side";
+    if (free == 0) return need + "; none is left";
+    if (free == 1) return need + "; the one free cell is alone";
+    return need + "; the " + std::to_string(free) + " free cells are all apart";
+}
+
+std::vector<GridManager::Index> GridManager::GetFreeCells() const {
+    std::vector<Index> out;
+    for (int x = 0; x < m_Size.x; ++x)
+        for (int y = 0; y < m_Size.y; ++y)
+            if ((*this)(x, y)->IsFree()) out.push_back({x, y});
+    return out;
+}
+
+std::vector<GridManager::Index> GridManager::GetLockedCells() const {
+    std::vector<Index> out;
+    for (int x = 0; x < m_Size.x; ++x)
+        for (int y = 0; y < m_Size.y; ++y)
+            if ((*this)(x, y)->m_IsLocked) out.push_back({x, y});
+    return out;
+}
+
 std::vector<std::vector<BlockData>> GridManager::GetAssistedBlocks(int _GameLevel) const {
     const float v = Engine::Random::value();
     std::vector<std::vector<BlockData>> result;

@@ -76,6 +76,11 @@ public:
     int GetClosestToCenter(const std::vector<Index>& cells) const;
     int GetClosestToCombo(const std::vector<Index>& cells, const GridBlock* _DraggedBlock) const;
     bool IsGridFull(const std::vector<int>& _BlockSizesOnHand) const;
+    // Why a card of `size` blocks fits nowhere on the board as it stands, in the player's words;
+    // empty when it fits somewhere. A card fits wherever IsGridFull would find room for it.
+    std::string NoFitReason(int size) const;
+    std::vector<Index> GetFreeCells() const;
+    std::vector<Index> GetLockedCells() const;
     std::vector<std::vector<BlockData>> GetAssistedBlocks(int _GameLevel) const;
     std::vector<std::pair<BlockType, std::map<int, int>>> GetGridBlockCounts(
         const std::vector<BlockType>& unlockedTypes) const;

@@ -39,6 +39,7 @@
 #include "engine/Core/Transform.h"
 #include "engine/Platform/Application.h"
 #include "engine/Render/MeshRenderer.h"
+#include "engine/Render/Renderer.h"
 #include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 #include "engine/Tween/Tweens.h"
@@ -303,6 +304,34 @@ bool BrickwiseGameManager::IsHandStuck() const {
     if (!grid || !cards || !cards->m_Cards) return false;
     const std::vector<int> sizes = cards->m_Cards->GetBlockSizesOnHand();
     return !sizes.empty() && grid->IsGridFull(sizes);
+}
+
+Quillmoor::UI::FailReport BrickwiseGameManager::ExplainFail() const {
+    Quillmoor::UI::FailReport report;
+    const GridManager* grid = m_Grid.Get();
+    if (!grid) return report;
+    report.boardSize = grid->m_Size;
+    report.freeCells = grid->GetFreeCells();
+    report.lockedCells = grid->GetLockedCells();
+    const CardsManager* cards = m_Cards();
+    if (!cards || !cards->m_Cards) return report;
+    for (Engine::GameObject* go : cards->m_Cards->Cards()) {
+        const Card* card = go ? go->GetComponent<Card>() : nullptr;
+        if (!card) continue;
+        Quillmoor::UI::FailReport::CardReason entry;
+        for (const GridBlock* block : card->GetGridBlocks()) {
+            const EvolutionLine* line = m_EvolutionLinesSO ? m_EvolutionLinesSO->Find(block->m_Type) : nullptr;
+            const auto level = static_cast<std::size_t>(block->m_MergeLevel);
+            if (line && level < line->Line.size() && !block->GetBlockIcon().empty())
+                entry.icons.push_back(
+                    Engine::Renderer::Current().RequestIcon(block->GetBlockIcon(), line->Line[level]));
+            else
+                entry.icons.emplace_back();
+        }
+        entry.reason = grid->NoFitReason(static_cast<int>(card->m_GridBlocks.size()));
+        report.cards.push_back(std::move(entry));
+    }
+    return report;
 }
 
 void BrickwiseGameManager::Update() {
@@ -589,6 +618,8 @@ Engine::Coroutine BrickwiseGameManager::GridIsFullFailSequence() {
         events->LevelFailed(m_GameData.progressionLevel + 1, PlaySeconds());
     ++m_RunLevelsFailed;
     if (MainCharacter* character = m_MainCharacter()) character->FailReaction();
+    // Read before the hand goes and the blocks sink: the panel shows the game as it was lost.
+    const Quillmoor::UI::FailReport report = ExplainFail();
     if (CardsManager* cards = m_Cards()) cards->EmptyHand();
     // Says why the hand went, while the blocks sink.
     if (auto* hub = Quillmoor::InGameVFX::InGameVFXManager::Instance())
@@ -597,7 +628,10 @@ Engine::Coroutine BrickwiseGameManager::GridIsFullFailSequence() {
     if (GridManager* grid = m_Grid.Get()) grid->SinkAllBlocks();
     co_await Engine::WaitForSeconds{0.5f};
     AudioManager::PlayOneShot("Fail");
-    if (UIManager* ui = m_UIManager.Get()) ui->ShowHideLevelFailPanel(true);
+    if (UIManager* ui = m_UIManager.Get()) {
+        ui->SetFailReport(report);
+        ui->ShowHideLevelFailPanel(true);
+    }
 }
 
 std::optional<BlockType> BrickwiseGameManager::NewMaterialOfLevel() const {

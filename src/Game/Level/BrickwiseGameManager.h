@@ -5,6 +5,7 @@
 
 #include "Core/GameManager.h"
 #include "Game/Board/BlockType.h"
+#include "UI/FailPanel.h"
 #include "engine/Core/Event.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Subscriptions.h"
@@ -114,6 +115,8 @@ private:
     // No card of a dealt hand fits on the grid. A hand still to be dealt (or being replaced) is
     // never stuck.
     bool IsHandStuck() const;
+    // The hand's cards with the reason each fits nowhere, and the board's free cells.
+    Quillmoor::UI::FailReport ExplainFail() const;
     Engine::Coroutine MainSceneSequence(bool _IsInstant);
     Engine::Coroutine GoBackToGameplayScene(bool _IsCameraJump);
     Engine::Coroutine WinLevelSequence();

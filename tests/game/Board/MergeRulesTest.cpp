@@ -252,6 +252,32 @@ TEST(GridRules, IsGridFull) {
     }
 }
 
+// Each reason agrees with IsGridFull and names what the card needs and what the board lacks.
+TEST(GridRules, NoFitReason) {
+    struct ReasonCase {
+        const char* board;
+        int size;
+        std::string reason;
+    };
+    const ReasonCase cases[] = {
+        {"W0 . W1 / . S0 . / W2 . M1", 2, "needs two free cells side by side; the 4 free cells are all apart"},
+        {"W0 . W1 / . S0 . / W2 . M1", 1, ""},
+        {"W0 . / S1 S0", 2, "needs two free cells side by side; the one free cell is alone"},
+        {"W0 W1 / S1 S0", 2, "needs two free cells side by side; none is left"},
+        {"W0 W1 / S1 S0", 1, "needs one free cell; none is left"},
+        {"W0 # / S1 S0", 1, "needs one free cell; none is left"},  // a locked cell is no room
+        {"W0 . . / S1 S0 S2", 2, ""},
+    };
+    for (const ReasonCase& c : cases) {
+        BoardFixture board(c.board);
+        EXPECT_EQ(board.grid().NoFitReason(c.size), c.reason) << c.board << " size " << c.size;
+        EXPECT_EQ(c.reason.empty(), !board.grid().IsGridFull({c.size})) << c.board;
+    }
+    BoardFixture board("W0 . W1 / . S0 #");  // the first row is the top one
+    EXPECT_EQ(board.grid().GetFreeCells(), (std::vector<GridManager::Index>{{0, 0}, {1, 1}}));
+    EXPECT_EQ(board.grid().GetLockedCells(), (std::vector<GridManager::Index>{{2, 0}}));
+}
+
 TEST(GridRules, AssistedBlocks) {
     BoardFixture board("W0 . . / W0 S1 . / M0 M1 .");  // four free cells
     auto& assist = board.progression().m_Levels[0].m_AssistParameter;

@@ -8,6 +8,8 @@
 #include "Game/Board/GridCell.h"
 #include "Game/Board/GridManager.h"
 #include "Game/Cards/Card.h"
+#include "Game/Cards/CardsManager.h"
+#include "Game/Cards/CardsPile.h"
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Game/Panels/MergeLibraryPanel.h"
@@ -298,6 +300,29 @@ struct FailCounter {
 bool FailPanelUp(GameFixture& g) {
     const auto* fail = g.game().m_UIManager->m_FailPanel.Get();
     return fail && fail->gameObject().activeInHierarchy();
+}
+
+// The panel names each card of the hand as it was when the level was lost, and maps the board.
+TEST(GameFlow, TheFailPanelExplainsEachCardOfTheHand) {
+    GameFixture g(Record(2, kNearlyFull));
+    PressPlay(g);
+    std::vector<std::string> expected;
+    for (int size : g.game().m_Cards()->m_Cards->GetBlockSizesOnHand())
+        expected.push_back(size == 1 ? "needs one free cell; none is left"
+                                     : "needs two free cells side by side; none is left");
+    ASSERT_EQ(expected.size(), 3u);
+    g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
+    g.world().Step(3.5f);
+    ASSERT_TRUE(FailPanelUp(g));
+    const auto& panel = *g.game().m_UIManager->m_FailPanel;
+    EXPECT_EQ(panel.ShownReasons(), expected);
+    EXPECT_EQ(panel.OutlinedCellCount(), 0);
+    EXPECT_EQ(panel.m_BoardMap->transform().childCount(), 30) << "one square per cell of the 5 x 6 board";
+    for (const auto& row : panel.m_ReasonRows)
+        for (const auto& icon : row.icons)
+            if (icon && icon->gameObject().activeSelf()) {
+                EXPECT_FALSE(icon->sprite.empty());
+            }
 }
 
 TEST(GameFlow, AFailCheckHeldUpBySettingsOrTheTownIsMadeWhenPlayIsBack) {
