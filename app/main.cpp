@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "BrickwiseVersion.h"
+#include "Core/Replay.h"
+#include "Core/SaveLoadManager.h"
 #include "StartScene.h"
 #include "engine/Audio/Audio.h"
 #include "engine/Core/Debug.h"
@@ -20,13 +22,16 @@
 #include "engine/Core/Scene.h"
 #include "engine/Core/World.h"
 #include "engine/Input/Input.h"
+#include "engine/Input/InputSource.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/AtomicFile.h"
 #include "engine/Platform/HapticsControllerBackend.h"
 #include "engine/Platform/HapticsFeedback.h"
 #include "engine/Random/Random.h"
 #include "engine/Render/GLRenderer.h"
 #include "engine/Render/NullRenderer.h"
 #include "engine/Render/PngFile.h"
+#include "engine/Render/Screen.h"
 #include "engine/Render/Window.h"
 #include "engine/Time/Time.h"
 
@@ -55,6 +60,8 @@ struct Options {
     int height = 0;
     bool verbose = false;
     bool checkBoard = false;
+    std::string record;  // --record FILE
+    std::string replay;  // --replay FILE
 };
 
 // Where SDL keeps per-user data on this desktop, named without creating it.
@@ -83,6 +90,8 @@ void PrintUsage(std::FILE* out) {
                  "  --size WxH            window (or screenshot) size in pixels, for example 1080x2400\n"
                  "  --verbose             print the debug log as well (haptics, audio, services)\n"
                  "  --check-board         check every frame that each block has one cell; exit 1 on a fault\n"
+                 "  --record FILE         write the game (seed, starting record, every input) to FILE as a replay\n"
+                 "  --replay FILE         play a replay back exactly, without the bot, in an unused data folder\n"
                  "  -h, --help            show this help and exit\n"
                  "  --version             print the version and exit\n"
                  "\n"
@@ -90,8 +99,9 @@ void PrintUsage(std::FILE* out) {
                  "the board; tap a two-block card to turn it. Esc or P pauses and resumes. Closing the window\n"
                  "saves the game.\n"
                  "\n"
-                 "The saved record (GameData.json) and the event log live in the data folder: --data-dir DIR,\n"
-                 "else $BRICKWISE_DATA_DIR, else %s.\n"
+                 "The saved record (GameData.json), the event log and the flight recorder (flight.replay: the\n"
+                 "last ten minutes of input, flight-previous.replay for the game before) live in the data folder:\n"
+                 "--data-dir DIR, else $BRICKWISE_DATA_DIR, else %s.\n"
                  "Relative paths (--screenshot, --data-dir) are taken from the folder you start the game in.\n",
                  DefaultDataFolderText().c_str());
 }
@@ -197,6 +207,11 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
             std::error_code ec;
             const std::filesystem::path absolute = std::filesystem::absolute(v, ec);
             o.screenshot = ec ? v : absolute.string();
+        } else if (a == "--record" || a == "--replay") {
+            if (!value(v) || v.empty()) return Fail(a + " needs a file name");
+            std::error_code ec;
+            const std::filesystem::path absolute = std::filesystem::absolute(v, ec);
+            (a == "--record" ? o.record : o.replay) = ec ? v : absolute.string();
         } else if (a == "--at") {
             if (!value(v) || !ParseSeconds(v, o.at)) return Fail("--at needs seconds of game time, 0..3600");
         } else {
@@ -206,8 +221,172 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
     if (o.at >= 0.0 && o.screenshot.empty()) return Fail("--at goes with --screenshot");
     if (!o.screenshot.empty() && o.headless) return Fail("--screenshot renders a picture; drop --headless");
     if (!o.screenshot.empty() && o.frames > 0) return Fail("--screenshot stops by itself; drop --frames");
+    if (!o.replay.empty() && !o.record.empty()) return Fail("--replay and --record go one at a time");
+    if (!o.replay.empty() && o.autoplay)
+        return Fail("--replay plays the recorded input, the bot's too; drop --autoplay");
+    if (!o.replay.empty() && !o.screenshot.empty()) return Fail("--replay and --screenshot go one at a time");
     return Parsed::Run;
 }
+
+// The replay of this game: written (--record, and always the flight recorder in the data folder)
+// or played back (--replay).
+class Tape {
+public:
+    // Before the game starts (with the window open, so the screen size is known): reads the
+    // replay and readies the data folder for it, or notes what the recording starts from.
+    bool Prepare(Options& o, std::string& error) {
+        namespace fs = std::filesystem;
+        m_SavePath = Quillmoor::Core::SaveLoadManager::SaveFilePath();
+        std::string found;
+        const Engine::AtomicFile::ReadResult read = Engine::AtomicFile::Read(m_SavePath, found, &error);
+        if (read == Engine::AtomicFile::ReadResult::Failed) return false;
+        const bool hasRecord = read == Engine::AtomicFile::ReadResult::Ok;
+        if (!o.replay.empty()) {
+            m_Player = std::make_unique<Quillmoor::Core::ReplayPlayer>();
+            if (!m_Player->Load(o.replay, error)) return false;
+            const Quillmoor::Core::ReplayHeader& h = m_Player->header();
+            if (h.version != BRICKWISE_VERSION) {
+                error = o.replay + " was recorded by Brickwise " + h.version + "; this is Brickwise " +
+                        BRICKWISE_VERSION + ", and a replay is exact only on the version that recorded it";
+                return false;
+            }
+            // The replay's game saves into the data folder: never over a player's own game.
+            if (hasRecord && !(h.hasStartRecord && found == h.startRecord)) {
+                error = "--replay plays in a data folder of its own, and " + Engine::Application::persistentDataPath() +
+                        " holds a saved game; give --data-dir an empty folder";
+                return false;
+            }
+            if (h.hasStartRecord && !hasRecord && !Engine::AtomicFile::Write(m_SavePath, h.startRecord, &error))
+                return false;
+            o.hasSeed = true;
+            o.seed = h.seed;
+            o.debug = h.debug;
+            o.levels = h.levels;
+            if (o.width == 0) {
+                o.width = h.width;
+                o.height = h.height;
+            }
+            return true;
+        }
+        Quillmoor::Core::ReplayHeader h;
+        h.version = BRICKWISE_VERSION;
+        h.seed = o.hasSeed ? o.seed : Engine::Random::DefaultSeed;
+        h.width = Engine::Screen::width();
+        h.height = Engine::Screen::height();
+        h.debug = o.debug;
+        h.levels = static_cast<int>(o.levels);
+        h.hasStartRecord = hasRecord;
+        h.startRecord = found;
+        m_RecordPath = o.record;
+        m_FlightPath = (fs::path(Engine::Application::persistentDataPath()) / "flight.replay").string();
+        // The game before this one keeps its flight recording until the next launch.
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(m_FlightPath, ec)))
+            fs::rename(m_FlightPath, fs::path(m_FlightPath).replace_filename("flight-previous.replay"), ec);
+        m_Recorder = std::make_unique<Quillmoor::Core::ReplayRecorder>();
+        m_Recorder->Begin(h, m_RecordPath.empty() ? Quillmoor::Core::ReplayRecorder::kFlightFrames : 0);
+        return true;
+    }
+
+    bool replaying() const { return m_Player != nullptr; }
+    bool Finished() const { return m_Player && m_Player->Finished(m_Frames); }
+
+    // Before each frame of the game; the frame time it runs with.
+    float Before(float dt) {
+        if (m_Player) {
+            // Only the recorded input reaches the game.
+            Engine::InputSource::Clear();
+            return m_Player->BeforeFrame(m_Frames + 1);
+        }
+        if (m_Recorder) m_Recorder->BeforeFrame(dt);
+        return dt;
+    }
+
+    // After each frame; false once a replay went its own way.
+    bool After() {
+        ++m_Frames;
+        if (m_Player) {
+            if (m_Player->AfterFrame(m_Frames, m_Error)) return true;
+            m_Diverged = true;
+            return false;
+        }
+        if (m_Recorder) {
+            m_Recorder->AfterFrame();
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= m_NextFlightWrite) {
+                WriteFlight(false);
+                m_NextFlightWrite = now + std::chrono::seconds(5);
+            }
+        }
+        return true;
+    }
+
+    // After the game's last save: the replay files, or the verdict on a replay. The exit status.
+    int Finish() {
+        std::string record, error;
+        if (Engine::AtomicFile::Read(m_SavePath, record, &error) == Engine::AtomicFile::ReadResult::Failed)
+            std::fprintf(stderr, "brickwise: %s\n", error.c_str());
+        if (m_Player) {
+            if (m_Diverged) {
+                std::fprintf(stderr, "brickwise: %s\n", m_Error.c_str());
+                return 1;
+            }
+            if (!m_Player->ended()) {
+                std::printf(
+                    "brickwise: replayed %lld frames; the recording stops there without its end line (the game "
+                    "was cut short), so there is no final record to compare\n",
+                    m_Frames);
+                return 0;
+            }
+            if (m_Frames < m_Player->endFrame()) {
+                std::fprintf(stderr, "brickwise: the replay stopped after %lld of its %lld frames\n", m_Frames,
+                             m_Player->endFrame());
+                return 1;
+            }
+            if (record != m_Player->finalRecord()) {
+                std::fprintf(stderr,
+                             "brickwise: the replay's board matched every frame, but its final record differs from "
+                             "the recorded one\n");
+                return 1;
+            }
+            std::printf(
+                "brickwise: replay of %lld frames: the same board, hand and score after every frame, and the "
+                "same final record\n",
+                m_Frames);
+            return 0;
+        }
+        if (!m_Recorder) return 0;
+        m_Recorder->Stop();
+        m_FinalRecord = record;
+        WriteFlight(true);
+        if (m_RecordPath.empty()) return 0;
+        if (!Engine::AtomicFile::Write(m_RecordPath, m_Recorder->Text(record, true), &error)) {
+            std::fprintf(stderr, "brickwise: --record: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("brickwise: recorded %lld frames to %s\n", m_Frames, m_RecordPath.c_str());
+        return 0;
+    }
+
+private:
+    void WriteFlight(bool ended) {
+        std::string error;
+        // A lost flight recording is no reason to stop a game: the log says so and play goes on.
+        if (!Engine::AtomicFile::Write(m_FlightPath,
+                                       m_Recorder->Text(ended ? m_FinalRecord : std::string(), ended,
+                                                        Quillmoor::Core::ReplayRecorder::kFlightFrames),
+                                       &error))
+            Engine::Debug::LogWarning("flight recorder: " + error);
+    }
+
+    std::unique_ptr<Quillmoor::Core::ReplayRecorder> m_Recorder;
+    std::unique_ptr<Quillmoor::Core::ReplayPlayer> m_Player;
+    std::string m_SavePath, m_RecordPath, m_FlightPath, m_Error, m_FinalRecord;
+    long long m_Frames = 0;
+    bool m_Diverged = false;
+    std::chrono::steady_clock::time_point m_NextFlightWrite =
+        std::chrono::steady_clock::now() + std::chrono::seconds(5);
+};
 
 volatile std::sig_atomic_t g_Interrupted = 0;
 void OnInterrupt(int) { g_Interrupted = 1; }
@@ -249,21 +428,29 @@ StartOptions StartOptionsOf(const Options& o) {
     return s;
 }
 
-int RunHeadless(const Options& o) {
+int RunHeadless(Options o) {
     Engine::Renderer::Install(std::make_unique<Engine::NullRenderer>());
+    Tape tape;
+    if (std::string error; !tape.Prepare(o, error)) {
+        std::fprintf(stderr, "brickwise: %s\n", error.c_str());
+        Engine::Renderer::Shutdown();
+        return 1;
+    }
     Engine::Audio::Init(/*preferNull=*/true);
     // With --verbose the vibrations the game asks for show in the log.
     if (o.verbose) Engine::HapticsFeedback::SetBackend(std::make_unique<Engine::HapticsControllerBackend>());
     long long frames = 0;
+    int status = 0;
     const auto started = std::chrono::steady_clock::now();
     {
         Session s(o, StartOptionsOf(o));
         s.world.onRender = [&s] { Engine::Renderer::Current().Render(s.world.scene()); };
         auto nextReport = started + kProgressInterval;
-        while (!s.ShouldStop() && (o.frames < 0 || frames < o.frames)) {
-            s.world.Frame(Engine::Time::kFixedFrame);
+        while (!s.ShouldStop() && (o.frames < 0 || frames < o.frames) && !tape.Finished()) {
+            s.world.Frame(tape.Before(Engine::Time::kFixedFrame));
             Engine::Audio::Update();
             ++frames;
+            if (!tape.After()) break;
             // A line now and then, so a long run shows it is alive without flooding the terminal.
             if ((frames & 1023) == 0 && std::chrono::steady_clock::now() >= nextReport) {
                 std::printf("brickwise: %lld frames, %.0f s of game time\n", frames, Engine::Time::timeAsDouble);
@@ -272,6 +459,7 @@ int RunHeadless(const Options& o) {
             }
         }
         s.End();
+        status = tape.Finish();
     }
     Engine::HapticsFeedback::SetBackend(nullptr);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -279,7 +467,7 @@ int RunHeadless(const Options& o) {
                 frames * static_cast<double>(Engine::Time::kFixedFrame), wall);
     Engine::Audio::Shutdown();
     Engine::Renderer::Shutdown();
-    return BoardCheckFailed() ? 1 : 0;
+    return BoardCheckFailed() ? 1 : status;
 }
 
 // The window and its renderer, closed in the order GL needs (renderer first).
@@ -388,7 +576,7 @@ private:
 };
 
 // One frame of the windowed game, in the order everything relies on. False once the run ends.
-bool WindowFrame(Session& s, Display& d, float dt) {
+bool WindowFrame(Session& s, Display& d, Tape& tape, float dt) {
     // 1. Window events: pointer and keys go to the input queue; focus changes reach the game.
     const Engine::WindowEvents events = d.window->PollEvents();
     if (events.focusLost) s.SetFocus(false);
@@ -403,38 +591,56 @@ bool WindowFrame(Session& s, Display& d, float dt) {
     }
     // 2. The game's frame: input, starts, updates, sequences, tweens, late updates, removals, render.
     if (s.paused) {
-        Engine::Input::BeginFrame();  // keys and pointer while paused are dropped, not saved up
+        // Keys and pointer while paused are dropped, not saved up (nor recorded: the game never
+        // sees them).
+        Engine::InputSource::Clear();
+        Engine::Input::BeginFrame();
         Engine::Renderer::Current().Render(s.world.scene());
     } else {
-        s.world.Frame(dt);
+        s.world.Frame(tape.Before(dt));
+        if (!tape.After()) return false;
     }
     // 3. Sound: the backend lets go of finished voices.
     Engine::Audio::Update();
     // 4. Show the picture.
     d.renderer->Present(d.window->drawableWidth(), d.window->drawableHeight());
     d.window->SwapBuffers();
-    return !s.ShouldStop();
+    return !s.ShouldStop() && !tape.Finished();
 }
 
-int RunWindow(const Options& o) {
+int RunWindow(Options o) {
+    // A replay opens its window at the recorded size; a recording notes the size the window has.
+    Tape tape;
+    std::string error;
+    const bool replay = !o.replay.empty();
+    if (replay && !tape.Prepare(o, error)) {
+        std::fprintf(stderr, "brickwise: %s\n", error.c_str());
+        return 1;
+    }
     Display display;
     if (!display.Open(o, /*visible=*/true)) return 1;
+    if (!replay && !tape.Prepare(o, error)) {
+        std::fprintf(stderr, "brickwise: %s\n", error.c_str());
+        return 1;
+    }
     std::printf("brickwise: %s, video driver %s\n", display.window->glDescription().c_str(),
                 display.window->videoDriver().c_str());
     Engine::Audio::Init();
     Engine::HapticsFeedback::SetBackend(std::make_unique<Engine::HapticsControllerBackend>());
+    int status = 0;
     {
         Session s(o, StartOptionsOf(o));
         s.world.onRender = [&s] { Engine::Renderer::Current().Render(s.world.scene()); };
         FramePacer pacer(*display.window);
         long long frames = 0;
         float dt = Engine::Time::kFixedFrame;
-        while (WindowFrame(s, display, dt) && (o.frames < 0 || ++frames < o.frames)) dt = pacer.Wait();
+        while (WindowFrame(s, display, tape, dt) && (o.frames < 0 || ++frames < o.frames)) dt = pacer.Wait();
         s.End();
+        status = tape.Finish();
     }
     Engine::HapticsFeedback::SetBackend(nullptr);
     Engine::Audio::Shutdown();
-    return 0;
+    return status;
 }
 
 }  // namespace

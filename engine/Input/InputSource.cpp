@@ -12,6 +12,11 @@ std::vector<InputEvent>& Queue() {
     return queue;
 }
 
+std::function<void(const InputEvent&)>& Tap() {
+    static std::function<void(const InputEvent&)> tap;
+    return tap;
+}
+
 void PushPointer(InputEvent::Type type, float x, float y, int pointerId) {
     // A NaN position from a broken device event would poison every later hit test.
     if (!std::isfinite(x) || !std::isfinite(y)) return;
@@ -55,8 +60,12 @@ void InputSource::KeyUp(Key key) { PushKey(InputEvent::Type::KeyUp, key); }
 std::vector<InputEvent> InputSource::TakeQueued() {
     std::vector<InputEvent> out;
     out.swap(Queue());
+    if (const auto& tap = Tap())
+        for (const InputEvent& e : out) tap(e);
     return out;
 }
+
+void InputSource::SetTap(std::function<void(const InputEvent&)> tap) { Tap() = std::move(tap); }
 
 void InputSource::Clear() { Queue().clear(); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/Input/Key.h"
@@ -32,8 +33,12 @@ public:
 
     // Hands over the queued events in the order they came and empties the queue.
     static std::vector<InputEvent> TakeQueued();
-    // Drops everything queued.
+    // Drops everything queued (not seen by the tap: it never reached the game).
     static void Clear();
+
+    // Sees every event TakeQueued hands over, in order, as the game gets it: the one point where
+    // a recording of the game's input is taken. Empty: none.
+    static void SetTap(std::function<void(const InputEvent&)> tap);
 };
 
 }  // namespace Engine
