@@ -47,13 +47,15 @@ const char* KindName(Engine::InputEvent::Type t) {
             return "keydown";
         case Engine::InputEvent::Type::KeyUp:
             return "keyup";
+        case Engine::InputEvent::Type::Wheel:
+            return "wheel";
     }
     return "move";
 }
 
 bool KindOf(const std::string& name, Engine::InputEvent::Type& t) {
     using T = Engine::InputEvent::Type;
-    for (T k : {T::PointerDown, T::PointerMove, T::PointerUp, T::KeyDown, T::KeyUp})
+    for (T k : {T::PointerDown, T::PointerMove, T::PointerUp, T::KeyDown, T::KeyUp, T::Wheel})
         if (name == KindName(k)) {
             t = k;
             return true;
@@ -63,7 +65,7 @@ bool KindOf(const std::string& name, Engine::InputEvent::Type& t) {
 
 bool IsPointer(Engine::InputEvent::Type t) {
     return t == Engine::InputEvent::Type::PointerDown || t == Engine::InputEvent::Type::PointerMove ||
-           t == Engine::InputEvent::Type::PointerUp;
+           t == Engine::InputEvent::Type::PointerUp || t == Engine::InputEvent::Type::Wheel;
 }
 
 json LineOf(const ReplayEntry& e) {
@@ -76,6 +78,7 @@ json LineOf(const ReplayEntry& e) {
                 j["x"] = e.event.position.x;
                 j["y"] = e.event.position.y;
                 if (e.event.pointerId != 0) j["p"] = e.event.pointerId;
+                if (e.event.type == Engine::InputEvent::Type::Wheel) j["w"] = e.event.wheel;
             } else {
                 j["k"] = static_cast<int>(e.event.key);
             }
@@ -285,6 +288,7 @@ bool ReplayPlayer::Load(const std::string& path, std::string& error) {
                 if (IsPointer(e.event.type)) {
                     e.event.position = {j.at("x").get<float>(), j.at("y").get<float>()};
                     e.event.pointerId = j.value("p", 0);
+                    e.event.wheel = j.value("w", 0.0f);
                 } else {
                     const int k = j.at("k").get<int>();
                     if (k <= 0 || k >= static_cast<int>(Engine::Key::Count)) return bad("unknown key");
@@ -345,6 +349,9 @@ float ReplayPlayer::BeforeFrame(long long frame) {
                         break;
                     case Engine::InputEvent::Type::KeyUp:
                         Engine::InputSource::KeyUp(e.event.key);
+                        break;
+                    case Engine::InputEvent::Type::Wheel:
+                        Engine::InputSource::Wheel(e.event.wheel, e.event.position.x, e.event.position.y);
                         break;
                 }
                 break;
