@@ -69,6 +69,11 @@ void AdManager::ShowRV(const std::string& _Placement) {
     if (ads) ads->ShowRewardedAd(AdSettings::RewardedAdUnit(), _Placement);
 }
 
+bool AdManager::IsRewardedReady() {
+    const Engine::IAdMediation* ads = Engine::Services::Ads();
+    return ads && ads->IsRewardedAdReady(AdSettings::RewardedAdUnit());
+}
+
 void AdManager::ForceInterstitialSequence(float _AdditionalDelay) {
     Engine::IAdMediation* ads = Engine::Services::Ads();
     if (!ads) return;

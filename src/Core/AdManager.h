@@ -50,6 +50,8 @@ public:
     // Shows a rewarded video; says "Ad not ready" when none is loaded (the service then reports
     // the failure too).
     void ShowRV(const std::string& _Placement);
+    // Whether a rewarded video is loaded and could be shown now.
+    static bool IsRewardedReady();
     // The ad break: after _AdditionalDelay the overlay and backdrop, the reward event 0.2 s later
     // and the interstitial 1.5 s after that. Without a ready interstitial only a load is asked.
     void ForceInterstitialSequence(float _AdditionalDelay);

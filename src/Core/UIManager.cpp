@@ -43,6 +43,9 @@ void UIManager::Start() {
     if (UI::FailPanel* fail = m_FailPanel.Get())
         s.Connect(
             fail->OnRestartPressed, [this] { Restart(); }, fail);
+    if (UI::FailPanel* fail = m_FailPanel.Get())
+        s.Connect(
+            fail->OnSecondChancePressed, [this] { OnSecondChance(); }, fail);
     if (MainScenePanel* main = m_MainScenePanel.Get())
         s.Connect(
             main->OnPlayPressed, [this] { OnStart(); }, main);
@@ -131,6 +134,10 @@ void UIManager::ShowHideLevelFailPanel(bool show) {
 
 void UIManager::SetFailReport(const UI::FailReport& report) {
     if (UI::FailPanel* fail = m_FailPanel.Get()) fail->ShowReport(report);
+}
+
+void UIManager::OfferSecondChance(bool offered) {
+    if (UI::FailPanel* fail = m_FailPanel.Get()) fail->OfferSecondChance(offered);
 }
 
 void UIManager::ActivateProgressionBar(bool _IsActive) { OpenOrClose(m_ProgressionBarController.Get(), _IsActive); }

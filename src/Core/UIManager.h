@@ -64,6 +64,8 @@ public:
 
     // The Play button of the town view was pressed.
     Engine::Event<> OnStart;
+    // The fail panel's second-chance button was pressed.
+    Engine::Event<> OnSecondChance;
     // The town button was pressed.
     Engine::Event<> OnTownOpen;
 
@@ -91,6 +93,8 @@ public:
     void ShowNewMaterialPanel(const std::string& _Name, const Engine::Color& _Colour, std::function<void()> _OnClosed);
     // What the fail panel explains when it next opens.
     void SetFailReport(const UI::FailReport& report);
+    // Whether the fail panel offers a second chance when it next opens.
+    void OfferSecondChance(bool offered);
     // Opens or closes the material bar.
     void ActivateProgressionBar(bool _IsActive);
     // The material bar's SetBar; the reward object is accepted for callers' sake and never

@@ -96,6 +96,7 @@ const char* const kElementNames[] = {"settingsButton",
                                      "failTitle",
                                      "failMessage",
                                      "failRestartButton",
+                                     "failSecondChanceButton",
                                      "failReasonRow",
                                      "failReasonIcon",
                                      "failReasonText",
@@ -780,6 +781,8 @@ Popups BuildPopups(Builder& b, Transform* root, LevelBadgeLayer& badges) {
     auto& fail = Popup<UI::FailPanel>(b, root, "FailPanel", b.E("failPanel"), b.E("failTitle"), b.E("failMessage"));
     fail.m_FailTextHolder = fail.transform().Find("Title")->gameObject().GetComponent<Engine::RectTransform>();
     fail.m_RestartButton = &b.Button(&fail.transform(), "RestartButton", b.E("failRestartButton"));
+    fail.m_SecondChanceButton = &b.Button(&fail.transform(), "SecondChanceButton", b.E("failSecondChanceButton"));
+    fail.m_SecondChanceButton->gameObject().SetActive(false);
     // One row per card of the hand, stacked down from the first row's place.
     for (int i = 0; i < 3; ++i) {
         Element rowElement = b.E("failReasonRow");

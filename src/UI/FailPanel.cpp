@@ -15,6 +15,30 @@ void FailPanel::Start() {
             if (self) self->OnRestartPressed();
         });
     }
+    if (UIButton* second = m_SecondChanceButton.Get()) {
+        const Engine::Ref<FailPanel> self(this);
+        second->AddListener([self] {
+            if (self && self->m_Offered) self->OnSecondChancePressed();
+        });
+    }
+}
+
+void FailPanel::OfferSecondChance(bool offered) {
+    m_Offered = offered && m_SecondChanceButton;
+    UIButton* second = m_SecondChanceButton.Get();
+    if (second) second->gameObject().SetActive(m_Offered);
+    UIButton* restart = m_RestartButton.Get();
+    auto* rt = restart ? restart->gameObject().GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rt) return;
+    if (!m_HasRestartHome) {
+        m_RestartHome = rt->anchoredPosition();
+        m_HasRestartHome = true;
+    }
+    // Side by side when both are up: restart keeps the side away from the offer.
+    const auto* srt = second ? second->gameObject().GetComponent<Engine::RectTransform>() : nullptr;
+    Engine::Vector2 at = m_RestartHome;
+    if (m_Offered && srt) at.x = -srt->anchoredPosition().x;
+    rt->SetAnchoredPosition(at);
 }
 
 void FailPanel::InitTextHolder() {

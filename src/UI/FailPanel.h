@@ -34,6 +34,8 @@ class FailPanel : public UIPanel {
 public:
     Engine::Ref<Engine::RectTransform> m_FailTextHolder;
     Engine::Ref<UIButton> m_RestartButton;
+    // Clear a few cells and play on, after a rewarded video; shown only when offered.
+    Engine::Ref<UIButton> m_SecondChanceButton;
 
     // One row per card of the hand: the card's block icons (up to two) and its reason.
     struct ReasonRow {
@@ -54,6 +56,12 @@ public:
 
     // The restart button was pressed.
     Engine::Event<> OnRestartPressed;
+    // The second-chance button was pressed.
+    Engine::Event<> OnSecondChancePressed;
+
+    // Shows or hides the second-chance button; the restart button moves aside for it.
+    void OfferSecondChance(bool offered);
+    bool IsSecondChanceOffered() const { return m_Offered; }
 
     // Pops the title in (0 to 1 over 0.3 s, OutBack).
     void InitTextHolder();
@@ -70,6 +78,9 @@ protected:
 
 private:
     int m_OutlinedCells = 0;
+    bool m_Offered = false;
+    bool m_HasRestartHome = false;
+    Engine::Vector2 m_RestartHome;
 };
 
 }  // namespace Quillmoor::UI

@@ -93,6 +93,11 @@ void GridBlock::SinkAnimation() {
     Engine::Tweens::Scale(m_MergeItemsParent->transform(), Vector3::zero(), 0.35f).SetEase(Engine::Ease::OutQuad);
 }
 
+void GridBlock::RaiseAnimation() {
+    if (!m_MergeItemsParent) return;
+    Engine::Tweens::Scale(m_MergeItemsParent->transform(), Vector3::one(), 0.35f).SetEase(Engine::Ease::OutBack);
+}
+
 void GridBlock::StartBuildAnimation(float _StartDelay) { StartCoroutine(BuildAnimation(_StartDelay)); }
 
 Engine::Coroutine GridBlock::BuildAnimation(float _StartDelay) {

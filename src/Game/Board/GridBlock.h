@@ -45,6 +45,8 @@ public:
     void SetGlowEnabled(bool glowEnabled, bool mergeTarget, bool isDragged);
     void ActivateFloatingTransform(bool _IsActive);
     void SinkAnimation();
+    // Undoes SinkAnimation.
+    void RaiseAnimation();
     void StartBuildAnimation(float _StartDelay);
     // Step two of the build effect: detach it from the block and play it where it stands.
     void PlayBuildEffect();

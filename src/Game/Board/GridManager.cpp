@@ -133,6 +133,41 @@ void GridManager::SinkAllBlocks() {
             if (GridBlock* b = (*this)(x, y)->m_Block.Get()) b->SinkAnimation();
 }
 
+void GridManager::RaiseAllBlocks() {
+    for (int x = 0; x < m_Size.x; ++x)
+        for (int y = 0; y < m_Size.y; ++y)
+            if (GridBlock* b = (*this)(x, y)->m_Block.Get()) b->RaiseAnimation();
+}
+
+std::vector<GridManager::Index> GridManager::ClearLowestBlocks(int count) {
+    std::vector<Index> cleared;
+    while (static_cast<int>(cleared.size()) < count) {
+        Index lowest{-1, -1};
+        int level = std::numeric_limits<int>::max();
+        for (int x = 0; x < m_Size.x; ++x)
+            for (int y = 0; y < m_Size.y; ++y) {
+                const GridCell* cell = (*this)(x, y);
+                const GridBlock* b = cell->m_Block.Get();
+                if (!b || cell->m_IsLocked || b->m_MergeLevel >= level) continue;
+                level = b->m_MergeLevel;
+                lowest = {x, y};
+            }
+        if (lowest.x < 0) break;
+        GridCell* cell = (*this)[lowest];
+        GridBlock* block = cell->m_Block.Get();
+        cell->SetBlockOnCell(nullptr);
+        // Counted as leaving the board while it shrinks away, as a completed line does.
+        block->m_Departure = GridBlock::Departure::LineCompleted;
+        Engine::Tweens::Kill(&block->transform());
+        const Engine::Ref<GridBlock> ref(block);
+        Engine::Tweens::Scale(block->transform(), 0.0f, 0.4f).SetEase(Engine::Ease::InBack).OnComplete([ref] {
+            if (ref) Engine::Destroy(&ref->gameObject());
+        });
+        cleared.push_back(lowest);
+    }
+    return cleared;
+}
+
 // ---- rules ------------------------------------------------------------------------------------
 
 GridManager::NeighbourList GridManager::Neighbours(const Index& i) const {

@@ -62,6 +62,11 @@ public:
     void SetGroupLocked(int groupID, bool isLocked);
     void DisableAllGlow();
     void SinkAllBlocks();
+    // Brings the blocks SinkAllBlocks sank back up.
+    void RaiseAllBlocks();
+    // Takes up to `count` blocks of the lowest merge level off the board (lowest first, in scan
+    // order) and returns their cells: room to play on after a lost level.
+    std::vector<Index> ClearLowestBlocks(int count);
     template <class T>
     static void Swap(std::vector<T>& list, int indexA, int indexB) {
         std::swap(list[static_cast<std::size_t>(indexA)], list[static_cast<std::size_t>(indexB)]);

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <optional>
 
+#include "Core/AdManager.h"
 #include "Core/AudioManager.h"
 #include "Core/BrickwiseDebugger.h"
 #include "Core/GameDataRepair.h"
 #include "Core/HapticManager.h"
 #include "Core/LevelManager.h"
 #include "Core/SDKEventManager.h"
+#include "Core/SDKManager.h"
 #include "Core/UIManager.h"
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Board/GridBlock.h"
@@ -83,6 +85,7 @@ void BrickwiseGameManager::OnEnable() {
     s.Connect(GridManager::OnNewBlockMerged, this, &BrickwiseGameManager::BlockMerged);
     s.Connect(GridManager::OnGetBlock, this, &BrickwiseGameManager::GetBlock);
     s.Connect(CardsManager::OnNoCardsLeft, this, &BrickwiseGameManager::OnNoCardsLeft);
+    s.Connect(Quillmoor::Core::SDKManager::OnRVResulted, this, &BrickwiseGameManager::SecondChanceResulted);
     s.Connect(HousePartInConstruction::OnConstructionTargetCompleted, this,
               &BrickwiseGameManager::StructurePartCompleted);
     s.Connect(BrickwiseDebugger::OnDebugNextLevel, this, &BrickwiseGameManager::DebugNextLevel);
@@ -91,6 +94,7 @@ void BrickwiseGameManager::OnEnable() {
               &BrickwiseGameManager::DoubleBlockStatusChanged);
     if (UIManager* ui = m_UIManager.Get()) {
         s.Connect(ui->OnStart, this, &BrickwiseGameManager::ActivateGameplayScene, ui);
+        s.Connect(ui->OnSecondChance, this, &BrickwiseGameManager::RequestSecondChance, ui);
         // By its own token: other listeners for the town stay when the game leaves.
         s.Connect(
             ui->OnTownOpen, [this] { ActivateMainScene(); }, ui);
@@ -630,8 +634,48 @@ Engine::Coroutine BrickwiseGameManager::GridIsFullFailSequence() {
     AudioManager::PlayOneShot("Fail");
     if (UIManager* ui = m_UIManager.Get()) {
         ui->SetFailReport(report);
+        ui->OfferSecondChance(CanOfferSecondChance());
         ui->ShowHideLevelFailPanel(true);
     }
+}
+
+bool BrickwiseGameManager::CanOfferSecondChance() const {
+    return m_SecondChanceLevel != m_GameData.progressionLevel && Quillmoor::Core::AdManager::IsRewardedReady();
+}
+
+bool BrickwiseGameManager::IsFailPanelUp() const {
+    // The state reads Paused while the panel is up (it hides the settings gear), so the panel
+    // itself says whether the level is lost.
+    const UIManager* ui = m_UIManager.Get();
+    const Quillmoor::UI::FailPanel* fail = ui ? ui->m_FailPanel.Get() : nullptr;
+    return fail && fail->gameObject().activeInHierarchy();
+}
+
+void BrickwiseGameManager::RequestSecondChance() {
+    if (m_SecondChancePending || !IsFailPanelUp() || !CanOfferSecondChance()) return;
+    m_SecondChancePending = true;
+    if (UIManager* ui = m_UIManager.Get()) ui->OfferSecondChance(false);
+    if (Quillmoor::Core::SDKManager* sdk = m_SDKManager.Get()) sdk->RVRequested(kSecondChancePlacement);
+}
+
+void BrickwiseGameManager::SecondChanceResulted(const std::string& _Placement, bool _IsSuccessfull) {
+    if (_Placement != kSecondChancePlacement || !m_SecondChancePending) return;
+    m_SecondChancePending = false;
+    if (_IsSuccessfull && IsFailPanelUp()) SecondChance();
+}
+
+void BrickwiseGameManager::SecondChance() {
+    GridManager* grid = m_Grid.Get();
+    if (!grid) return;
+    m_SecondChanceLevel = m_GameData.progressionLevel;
+    grid->RaiseAllBlocks();
+    grid->ClearLowestBlocks(kSecondChanceCells);
+    UpdateGridData();
+    if (UIManager* ui = m_UIManager.Get()) ui->ShowHideLevelFailPanel(false);
+    // Score, coins and merge progress stay as they were: the level goes on where it stopped.
+    m_GameState = GameState::Started;
+    ++m_LevelRun;  // a fail check still waiting from before belongs to the lost game
+    InitializeHand();
 }
 
 std::optional<BlockType> BrickwiseGameManager::NewMaterialOfLevel() const {

@@ -117,6 +117,17 @@ private:
     bool IsHandStuck() const;
     // The hand's cards with the reason each fits nowhere, and the board's free cells.
     Quillmoor::UI::FailReport ExplainFail() const;
+    // The fail panel's offer: once per level, when a rewarded video is ready.
+    bool CanOfferSecondChance() const;
+    bool IsFailPanelUp() const;
+    void RequestSecondChance();
+    void SecondChanceResulted(const std::string& _Placement, bool _IsSuccessfull);
+    // After the video: the lowest blocks leave, the rest come back up, a new hand, play on.
+    void SecondChance();
+    static constexpr const char* kSecondChancePlacement = "second_chance";
+    static constexpr int kSecondChanceCells = 4;
+    int m_SecondChanceLevel = -1;  // the level whose second chance was taken
+    bool m_SecondChancePending = false;
     Engine::Coroutine MainSceneSequence(bool _IsInstant);
     Engine::Coroutine GoBackToGameplayScene(bool _IsCameraJump);
     Engine::Coroutine WinLevelSequence();

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "Core/AdManager.h"
 #include "Core/UIManager.h"
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridCell.h"
@@ -323,6 +324,40 @@ TEST(GameFlow, TheFailPanelExplainsEachCardOfTheHand) {
             if (icon && icon->gameObject().activeSelf()) {
                 EXPECT_FALSE(icon->sprite.empty());
             }
+}
+
+// After a rewarded video the lowest blocks leave and the level plays on with its score; once.
+TEST(GameFlow, ASecondChanceClearsTheLowestBlocksAndPlaysOnOncePerLevel) {
+    GameFixture g(Record(2, kNearlyFull, R"({"materialScore": 230, "softCurrency": 40})"));
+    PressPlay(g);
+    g.world().Step(6.0f);  // the first rewarded video loads
+    ASSERT_TRUE(Quillmoor::Core::AdManager::IsRewardedReady());
+    g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
+    g.world().Step(3.5f);
+    ASSERT_TRUE(FailPanelUp(g));
+    auto& fail = *g.game().m_UIManager->m_FailPanel;
+    ASSERT_TRUE(fail.IsSecondChanceOffered());
+    EXPECT_TRUE(fail.m_SecondChanceButton->gameObject().activeInHierarchy());
+    const int score = g.game().gameData().materialScore, coins = g.game().gameData().softCurrency;
+    fail.OnSecondChancePressed();
+    g.world().Step(4.0f);  // the test ad closes by itself after 3 s and pays
+    EXPECT_EQ(g.game().gameState(), GameState::Started);
+    EXPECT_FALSE(FailPanelUp(g));
+    EXPECT_EQ(g.game().gameData().materialScore, score);
+    EXPECT_EQ(g.game().gameData().softCurrency, coins);
+    EXPECT_EQ(g.HandCount(), 3) << "a new hand to play on with";
+    const GridManager& grid = *GridManager::Instance();
+    EXPECT_EQ(grid.GetFreeCells().size(), 4u);
+    EXPECT_FALSE(grid(3, 5)->m_Block) << "the Metal 0 of the last drop, the lowest block, went first";
+    EXPECT_TRUE(g.game().gameData().gridData.size() == 24u) << "the record's board follows";
+
+    // Fill the board again: the panel comes back without the offer.
+    for (const auto& cell : grid.GetFreeCells())
+        g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Glass, 0)}, {cell});
+    g.world().Step(4.0f);
+    ASSERT_TRUE(FailPanelUp(g));
+    EXPECT_FALSE(fail.IsSecondChanceOffered());
+    EXPECT_FALSE(fail.m_SecondChanceButton->gameObject().activeInHierarchy());
 }
 
 TEST(GameFlow, AFailCheckHeldUpBySettingsOrTheTownIsMadeWhenPlayIsBack) {
