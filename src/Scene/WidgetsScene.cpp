@@ -13,6 +13,7 @@
 #include "Scene/GameScene.h"
 #include "Scene/InGameVFXScene.h"
 #include "Scene/JsonReader.h"
+#include "Scene/UIElements.h"
 #include "UI/SoftCurrencyPanel.h"
 #include "UI/UIButton.h"
 #include "VFX/CoinFlight.h"
@@ -57,32 +58,15 @@ WidgetsContent LoadWidgetsContent(const std::string& path) {
 
 namespace {
 
+// The kit's pieces; the hint's shapes never catch the pointer.
 GameObject& Rect(Engine::Scene& scene, Transform* parent, const std::string& name, const Element& e) {
-    GameObject& go = scene.CreateGameObject(name, parent);
-    auto& rt = go.AddComponent<Engine::RectTransform>();
-    rt.SetAnchors(e.anchor, e.anchor);
-    rt.SetPivot(e.pivot);
-    rt.SetSizeDelta(e.size);
-    rt.SetAnchoredPosition(e.position);
-    if (e.rotation != 0.0f) go.transform().SetLocalEulerAngles({0.0f, 0.0f, e.rotation});
-    return go;
+    return PlaceElement(scene, parent, name, e);
 }
-
 GameObject& Stretch(Engine::Scene& scene, Transform* parent, const std::string& name) {
-    GameObject& go = scene.CreateGameObject(name, parent);
-    auto& rt = go.AddComponent<Engine::RectTransform>();
-    rt.SetAnchors({0, 0}, {1, 1});
-    rt.SetSizeDelta({0, 0});
-    rt.SetAnchoredPosition({0, 0});
-    return go;
+    return StretchElement(scene, parent, name);
 }
-
 Engine::Image& Shape(Engine::Scene& scene, Transform* parent, const std::string& name, const Element& e) {
-    auto& image = Rect(scene, parent, name, e).AddComponent<Engine::Image>();
-    image.color = e.color;
-    image.cornerRadius = e.cornerRadius;
-    image.raycastTarget = false;
-    return image;
+    return PaintElement(Rect(scene, parent, name, e), e);
 }
 
 // The drag hint: the onboarding pointer's hand, over the board and the panels of play.
