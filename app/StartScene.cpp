@@ -7,6 +7,7 @@
 #include "Game/Board/GridManager.h"
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "RunReport.h"
 #include "Scene/GameScene.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
@@ -126,8 +127,9 @@ void EndStartScene() {
 
 void BuildStartScene(Engine::Scene& scene, const StartOptions& options) {
     if (!g_Content) {
-        Engine::Debug::Log("brickwise: data from " + Engine::ContentFolder() + "/data");
-        g_Content = GameContent::Load(Engine::ContentFolder() + "/data", /*renderSounds*/ !options.headless);
+        const std::string folder = options.contentDir.empty() ? Engine::ContentFolder() + "/data" : options.contentDir;
+        Engine::Debug::Log("brickwise: data from " + folder);
+        g_Content = GameContent::Load(folder, /*renderSounds*/ !options.headless);
     }
     GameSceneObjects objects = BuildGameScene(scene, *g_Content);
     if (Quillmoor::Core::ServicesHost* host = objects.services.host.Get(); host && host->services())
@@ -143,11 +145,17 @@ void BuildStartScene(Engine::Scene& scene, const StartOptions& options) {
     if (options.autoplay) {
         AutoPlayer& bot = scene.CreateGameObject("AutoPlayer").AddComponent<AutoPlayer>();
         bot.m_Game = objects.game;
+        bot.m_Strategy = options.greedyBot ? AutoPlayer::Strategy::Greedy : AutoPlayer::Strategy::Careful;
+        bot.m_PaceSeconds = options.pace;
         if (options.autoplayMoves >= 0) {
             BotLimit& limit = scene.CreateGameObject("BotLimit").AddComponent<BotLimit>();
             limit.bot = &bot;
             limit.moves = options.autoplayMoves;
         }
+    }
+    if (options.headless) {
+        RunReport& report = scene.CreateGameObject("RunReport").AddComponent<RunReport>();
+        report.m_Game = objects.game;
     }
     if (options.checkBoard) scene.CreateGameObject("BoardCheck").AddComponent<BoardCheck>();
     if (options.levels > 0) {

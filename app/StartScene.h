@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace Engine {
 class GameObject;
@@ -12,6 +13,9 @@ struct StartOptions {
     bool echoEvents = false;  // --events: the service event log is printed as it is written
     bool autoplay = false;    // --autoplay: the built-in bot plays
     int autoplayMoves = -1;   // --autoplay-moves N: the bot stops after N drops (-1: never)
+    bool greedyBot = false;   // --bot greedy: the simple bot instead of the careful one
+    float pace = 0.0f;        // --pace SECONDS: the bot's least time between drops
+    std::string contentDir;   // --content DIR: authored data from DIR instead of the built-in data/
     int levels = -1;          // --levels N: quit once N levels have been won (-1: never)
     bool debug = false;       // --debug: the developer panel is shown and its level buttons work
     bool checkBoard = false;  // --check-board: who holds the blocks is checked every frame

@@ -55,6 +55,10 @@ struct Options {
     bool autoplay = false;
     long long autoplayMoves = -1;  // -1: no limit
     long long levels = -1;         // -1: no limit
+    bool botGiven = false;
+    bool greedyBot = false;
+    double pace = -1.0;  // -1: not given
+    std::string contentDir;
     bool debug = false;
     int width = 0;  // 0: the window's default size
     int height = 0;
@@ -85,6 +89,9 @@ void PrintUsage(std::FILE* out) {
                  "  --events              print service events as they are logged\n"
                  "  --autoplay            let the built-in bot play\n"
                  "  --autoplay-moves N    the bot stops after N drops and leaves the game idle\n"
+                 "  --bot careful|greedy  which bot --autoplay uses (default careful)\n"
+                 "  --pace SECONDS        the bot's least game time between drops (default 0: as fast as it can)\n"
+                 "  --content DIR         read the authored data (levels, cards, ...) from DIR instead of data/\n"
                  "  --levels N            stop once N levels have been won (N >= 1)\n"
                  "  --debug               show the developer panel (level skips, two-block cards, test ads)\n"
                  "  --size WxH            window (or screenshot) size in pixels, for example 1080x2400\n"
@@ -177,6 +184,19 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
             if (!value(v) || !ParseWhole(v, 1000000ull, n)) return Fail("--autoplay-moves needs a whole number");
             o.autoplay = true;
             o.autoplayMoves = static_cast<long long>(n);
+        } else if (a == "--bot") {
+            if (!value(v) || (v != "careful" && v != "greedy")) return Fail("--bot needs careful or greedy");
+            o.botGiven = true;
+            o.greedyBot = v == "greedy";
+        } else if (a == "--pace") {
+            if (!value(v) || !ParseSeconds(v, o.pace) || o.pace > 60.0)
+                return Fail("--pace needs seconds between drops, 0..60");
+        } else if (a == "--content") {
+            if (!value(v) || v.empty()) return Fail("--content needs a folder");
+            std::error_code ec;
+            const std::filesystem::path absolute = std::filesystem::absolute(v, ec);
+            o.contentDir = ec ? v : absolute.lexically_normal().string();
+            if (!std::filesystem::is_directory(o.contentDir, ec)) return Fail("--content: no folder '" + v + "'");
         } else if (a == "--levels") {
             unsigned long long n = 0;
             if (!value(v) || !ParseWhole(v, 1000000ull, n) || n == 0)
@@ -219,6 +239,7 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
         }
     }
     if (o.at >= 0.0 && o.screenshot.empty()) return Fail("--at goes with --screenshot");
+    if ((o.botGiven || o.pace >= 0.0) && !o.autoplay) return Fail("--bot and --pace go with --autoplay");
     if (!o.screenshot.empty() && o.headless) return Fail("--screenshot renders a picture; drop --headless");
     if (!o.screenshot.empty() && o.frames > 0) return Fail("--screenshot stops by itself; drop --frames");
     if (!o.replay.empty() && !o.record.empty()) return Fail("--replay and --record go one at a time");
@@ -422,6 +443,9 @@ StartOptions StartOptionsOf(const Options& o) {
     s.echoEvents = o.events;
     s.autoplay = o.autoplay;
     s.autoplayMoves = static_cast<int>(o.autoplayMoves);
+    s.greedyBot = o.greedyBot;
+    s.pace = static_cast<float>(std::max(o.pace, 0.0));
+    s.contentDir = o.contentDir;
     s.levels = static_cast<int>(o.levels);
     s.debug = o.debug;
     s.checkBoard = o.checkBoard;

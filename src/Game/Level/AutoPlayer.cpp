@@ -4,7 +4,10 @@
 #include <limits>
 
 #include "Core/UIManager.h"
+#include "Game/Board/BlockType.h"
+#include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Board/GridBlock.h"
+#include "Game/Board/GridCell.h"
 #include "Game/Board/GridManager.h"
 #include "Game/Cards/Card.h"
 #include "Game/Cards/CardGridInputManager.h"
@@ -20,6 +23,8 @@
 #include "engine/Core/Transform.h"
 #include "engine/Input/InputSource.h"
 #include "engine/Render/Camera.h"
+#include "engine/Time/Time.h"
+#include "engine/Tween/Tweens.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/EventSystem.h"
 #include "engine/UI/RectTransform.h"
@@ -175,6 +180,10 @@ void AutoPlayer::Step() {
     }
     switch (m_Phase) {
         case Phase::Waiting: {
+            if (m_Strategy == Strategy::Careful) {
+                StepCareful(*game);
+                return;
+            }
             if (PressRestartIfFailed() || PressPlayInTown() || PressClaimIfShown()) {
                 m_Wait = m_FailShownFrames > 0 ? 0 : 60;
                 return;
@@ -182,6 +191,7 @@ void AutoPlayer::Step() {
             if (game->gameState() != Quillmoor::Core::GameManager::GameState::Started) return;
             const CardGridInputManager* input = game->m_Input();
             if (!input || !input->enabled()) return;
+            if (Engine::Time::timeAsDouble - m_LastDrop < m_PaceSeconds) return;
             Card* card = nullptr;
             Vector3 centre;
             bool turn = false;
@@ -194,11 +204,7 @@ void AutoPlayer::Step() {
                 m_Wait = 60;
                 return;
             }
-            m_Card = card;
-            m_Target = centre;
-            m_Start = ScreenOf(card->m_InputImage ? card->m_InputImage->transform().position()
-                                                  : card->transform().position());
-            Press(m_Start);
+            BeginDrag(card, centre);
             m_Phase = turn ? Phase::Turning : Phase::Pressed;
             return;
         }
@@ -231,8 +237,165 @@ void AutoPlayer::Step() {
                 ++moves;
                 m_Phase = Phase::Waiting;
                 m_Wait = m_FramesBetweenMoves;
+                m_LastDrop = Engine::Time::timeAsDouble;
+                if (m_Strategy == Strategy::Careful) {
+                    // Its merges play out before the next look (or for a few seconds, should the
+                    // board come out otherwise than foreseen).
+                    m_Expected = m_Planned;
+                    m_Settling = true;
+                    m_Wait = 2;
+                }
             }
             return;
         }
     }
+}
+
+// ---- the careful bot ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kSettleLimit = 8.0;  // seconds a drop's merges may take (a high merge plays for seconds)
+constexpr double kStuckLimit = 3.0;   // seconds with nothing fitting and no fail before it restarts
+constexpr int kRestartFrames = 150;   // the board's cells grow back in after a restart
+constexpr int kMaxTurnsPerCard = 3;
+
+// The cell step from a two-block card's first block to its second, as the card lies now.
+GridManager::Index SecondStep(const std::vector<GridBlock*>& blocks) {
+    const Vector3 d = blocks[1]->transform().position() - blocks[0]->transform().position();
+    if (std::fabs(d.x) >= std::fabs(d.z)) return {d.x >= 0 ? 1 : -1, 0};
+    return {0, d.z >= 0 ? 1 : -1};
+}
+
+}  // namespace
+
+bool AutoPlayer::ChooseCarefulMove(Card*& bestCard, Vector3& centre, int& turns, CarefulPlanner::Board& after) const {
+    const GridManager* grid = GridManager::Instance();
+    const CardsManager* cards = CardsManager::Instance();
+    const BrickwiseGameManager* game = m_Game.Get();
+    if (!grid || !cards || !cards->m_Cards || !game) return false;
+    const CarefulPlanner::Board board = CarefulPlanner::FromGrid(*grid, game->m_EvolutionLinesSO);
+    std::vector<CarefulPlanner::Card> hand;
+    std::vector<Card*> handCards;
+    for (Engine::GameObject* go : cards->m_Cards->Cards()) {
+        Card* card = go ? go->GetComponent<Card>() : nullptr;
+        if (!card) continue;
+        const std::vector<GridBlock*> blocks = card->GetGridBlocks();
+        if (blocks.empty()) continue;
+        CarefulPlanner::Card c;
+        c.count = blocks.size() > 1 ? 2 : 1;
+        for (int i = 0; i < c.count; ++i) {
+            c.type[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(blocks[static_cast<std::size_t>(i)]->m_Type);
+            c.level[static_cast<std::size_t>(i)] =
+                static_cast<std::int8_t>(blocks[static_cast<std::size_t>(i)]->m_MergeLevel);
+        }
+        if (c.count > 1) {
+            // A quarter turn (+90 degrees about Y) takes (x, z) to (z, -x).
+            c.second[0] = SecondStep(blocks);
+            for (int t = 1; t < CarefulPlanner::kTurns; ++t) {
+                const GridManager::Index p = c.second[static_cast<std::size_t>(t - 1)];
+                c.second[static_cast<std::size_t>(t)] = {p.y, -p.x};
+            }
+        }
+        hand.push_back(c);
+        handCards.push_back(card);
+    }
+    CarefulPlanner::Move move;
+    if (!CarefulPlanner::Choose(board, hand, move)) return false;
+    const CarefulPlanner::Card& chosen = hand[static_cast<std::size_t>(move.card)];
+    bestCard = handCards[static_cast<std::size_t>(move.card)];
+    turns = move.turns;
+    // The card's centre sits halfway between its blocks.
+    centre = Vector3(static_cast<float>(move.first.x), 0, static_cast<float>(move.first.y));
+    if (chosen.count > 1)
+        centre +=
+            Vector3(0.5f * static_cast<float>(chosen.second[0].x), 0, 0.5f * static_cast<float>(chosen.second[0].y));
+    after = board;
+    CarefulPlanner::Drop(after, chosen, move.turns, move.first);
+    return true;
+}
+
+bool AutoPlayer::BoardIsAsExpected() const {
+    const GridManager* grid = GridManager::Instance();
+    const BrickwiseGameManager* game = m_Game.Get();
+    if (!grid || !game) return true;
+    const CarefulPlanner::Board now = CarefulPlanner::FromGrid(*grid, game->m_EvolutionLinesSO);
+    if (now.width != m_Expected.width || now.height != m_Expected.height) return true;
+    for (int i = 0; i < now.width * now.height; ++i) {
+        const auto& a = now.cells[static_cast<std::size_t>(i)];
+        const auto& b = m_Expected.cells[static_cast<std::size_t>(i)];
+        if (a.type != b.type || (a.type >= 0 && a.level != b.level)) return false;
+    }
+    return true;
+}
+
+bool AutoPlayer::HandIsStill() const {
+    const CardsManager* cards = CardsManager::Instance();
+    if (!cards || !cards->m_Cards) return false;
+    if (Engine::Tweens::IsTweening(&cards->m_Cards->transform())) return false;
+    for (Engine::GameObject* go : cards->m_Cards->Cards()) {
+        const Card* card = go ? go->GetComponent<Card>() : nullptr;
+        if (card && (card->m_Rotating || Engine::Tweens::IsTweening(&card->transform()))) return false;
+    }
+    return true;
+}
+
+void AutoPlayer::BeginDrag(Card* card, const Vector3& centre) {
+    m_Card = card;
+    m_Target = centre;
+    m_Start = ScreenOf(card->m_InputImage ? card->m_InputImage->transform().position() : card->transform().position());
+    Press(m_Start);
+}
+
+void AutoPlayer::StepCareful(BrickwiseGameManager& game) {
+    const double now = Engine::Time::timeAsDouble;
+    if (PressRestartIfFailed() || PressPlayInTown() || PressClaimIfShown()) {
+        m_Settling = false;
+        m_StuckSince = -1.0;
+        // While it reads the fail panel it looks every frame; once it has pressed, the board's
+        // cells grow back in before it plays.
+        m_Wait = m_FailShownFrames > 0 ? 0 : kRestartFrames;
+        return;
+    }
+    if (game.gameState() != Quillmoor::Core::GameManager::GameState::Started) {
+        m_StuckSince = -1.0;
+        return;
+    }
+    const CardGridInputManager* input = game.m_Input();
+    if (!input || !input->enabled()) return;
+    if (m_Settling) {
+        if (!BoardIsAsExpected()) {
+            if (now - m_LastDrop < kSettleLimit) return;
+            ++surprises;
+        }
+        m_Settling = false;
+    }
+    if (!HandIsStill() || now - m_LastDrop < m_PaceSeconds) return;
+    Card* card = nullptr;
+    Vector3 centre;
+    int turns = 0;
+    if (!ChooseCarefulMove(card, centre, turns, m_Planned)) {
+        // Nothing fits: the fail comes a second after the drop. Should none come (the board
+        // filled while a win played out), the player would use the restart button.
+        if (m_StuckSince < 0.0) m_StuckSince = now;
+        const CardsManager* cards = CardsManager::Instance();
+        if (now - m_StuckSince > kStuckLimit && cards && cards->m_Cards && cards->m_Cards->Count() > 0) {
+            if (Quillmoor::Core::UIManager* ui = game.m_UIManager.Get()) ui->Restart();
+            m_StuckSince = -1.0;
+            m_Wait = kRestartFrames;
+        }
+        return;
+    }
+    m_StuckSince = -1.0;
+    if (turns > 0 && m_Card.Get() == card && m_TurnsOnCard >= kMaxTurnsPerCard) turns = 0;
+    if (m_Card.Get() != card) m_TurnsOnCard = 0;
+    BeginDrag(card, centre);
+    if (turns > 0) {
+        // A tap turns the card a quarter; the bot looks again once the turn is over.
+        ++m_TurnsOnCard;
+        m_Phase = Phase::Turning;
+        return;
+    }
+    m_TurnsOnCard = 0;
+    m_Phase = Phase::Pressed;
 }

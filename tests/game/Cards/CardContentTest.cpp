@@ -25,8 +25,12 @@ TEST(CardContent, CurvesAndTurnAreShapedAsAuthored) {
     EXPECT_GT(c.rotateCurve.Evaluate(0.5f), 0.6f) << "the turn eases out";
     EXPECT_FLOAT_EQ(c.rotateCurve.Evaluate(1.0f), 1.0f);
     for (float u = 0.05f; u < 1.0f; u += 0.1f) {
-        EXPECT_LT(c.itemProbabilityCurve.Evaluate(u), u) << "low levels come more often, at " << u;
-        EXPECT_NEAR(c.typeProbabilityCurve.Evaluate(u), u, 0.06f) << "close to the diagonal, at " << u;
+        // Dealt levels lean towards the highest reached (merges of them pay more), and the
+        // materials that came earlier, with blocks on the board already, a little (docs/balance.md).
+        EXPECT_GT(c.itemProbabilityCurve.Evaluate(u), u) << "high levels come more often, at " << u;
+        EXPECT_LE(c.itemProbabilityCurve.Evaluate(u), 1.0f) << "levels stay below the highest reached, at " << u;
+        EXPECT_LT(c.typeProbabilityCurve.Evaluate(u), u) << "earlier materials come more often, at " << u;
+        EXPECT_NEAR(c.typeProbabilityCurve.Evaluate(u), u, 0.15f) << "but not by much, at " << u;
     }
     EXPECT_EQ(c.inputGap, Engine::Vector3(0, 0, 1));
 }

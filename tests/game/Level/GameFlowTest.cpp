@@ -13,6 +13,7 @@
 #include "Game/Cards/CardsPile.h"
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "Game/Level/ProgressionSO.h"
 #include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Town/TownScenePanel.h"
 #include "Game/Tutorial/CharacterCanvas.h"
@@ -178,8 +179,10 @@ TEST(GameFlow, AFinalLevelBlockLeavesItsCellAtOnce) {
 TEST(GameFlow, AWinByACompletedLineSavesTheBoardWithoutIt) {
     std::string dir;
     {
-        GameFixture g(
-            Record(1, {{"Wood", 4, 0, 0}, {"Wood", 4, 1, 0}, {"Stone", 0, 4, 0}}, R"({"materialScore": 150})"));
+        // 20 short of the level's target: the completed line's 25 wins it.
+        const int score = ProgressionSO::Load("data/progression.json").GetTotalTargetScore(1) - 20;
+        GameFixture g(Record(1, {{"Wood", 4, 0, 0}, {"Wood", 4, 1, 0}, {"Stone", 0, 4, 0}},
+                             R"({"materialScore": )" + std::to_string(score) + "}"));
         PressPlay(g);
         g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Wood, 4)}, {{2, 0}});
         g.world().Step(3.0f);
@@ -481,8 +484,10 @@ TEST(GameFlow, TheRestartAfterAFailStartsTheLevelAgain) {
 
 TEST(GameFlow, TheWinWaitsForTheChainAndShowsTheNewLevelAfterwards) {
     // The first merge reaches the target; its new Wood 1 then merges again with the two above.
+    // 5 short of the level's target: the first merge pays 5.
+    const int score = ProgressionSO::Load("data/progression.json").GetTotalTargetScore(1) - 5;
     GameFixture g(Record(1, {{"Wood", 1, 0, 2}, {"Wood", 1, 1, 2}, {"Wood", 0, 0, 1}, {"Wood", 0, 0, 0}},
-                         R"({"materialScore": 155})"));
+                         R"({"materialScore": )" + std::to_string(score) + "}"));
     PressPlay(g);
     ASSERT_EQ(LevelShown(g), "Level 2");
     std::vector<float> merges;

@@ -7,6 +7,7 @@
 #include "Game/Cards/CardGridInputManager.h"
 #include "Game/Construction/HousePartInConstruction.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "Game/Level/ProgressionSO.h"
 #include "Game/Town/HoldToBuildController.h"
 #include "Game/Town/TownManager.h"
 #include "Game/Town/TownScenePanel.h"
@@ -49,8 +50,9 @@ void Tap(const Engine::GameObject& go) {
 }
 
 TEST(TownFlow, AWonLevelIsBuiltByHoldingAndPlayGoesOnOnTheSameGrid) {
-    // Level 2 (the second house's first stage); one merge short of the target of 280.
-    GameFixture g(Record(2, 278, {{"Wood", 0, 0, 0}, {"Wood", 0, 1, 0}, {"Stone", 2, 4, 4}}));
+    // Level 2 (the second house's first stage); one merge short of the level's target.
+    const int target = ProgressionSO::Load("data/progression.json").GetTotalTargetScore(2);
+    GameFixture g(Record(2, target - 2, {{"Wood", 0, 0, 0}, {"Wood", 0, 1, 0}, {"Stone", 2, 4, 4}}));
     PressPlay(g);
     TownManager& town = *TownManager::Instance();
     HoldToBuildController& gauge = *g.objects.ui.holdToBuild;
