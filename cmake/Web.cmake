@@ -44,7 +44,8 @@ foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
   endif()
 endforeach()
 
-add_executable(brickwise ${CMAKE_SOURCE_DIR}/app/StartScene.cpp ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp)
+add_executable(brickwise ${CMAKE_SOURCE_DIR}/app/StartScene.cpp ${CMAKE_SOURCE_DIR}/app/RunReport.cpp
+                         ${CMAKE_SOURCE_DIR}/app/web/WebMain.cpp)
 target_include_directories(brickwise PRIVATE ${CMAKE_SOURCE_DIR}/app)
 target_link_libraries(brickwise PRIVATE brickwise_game)
 set_target_properties(brickwise PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
