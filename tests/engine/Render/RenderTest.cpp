@@ -22,9 +22,11 @@
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
 #include "harness/Render/TestScene.h"
+#include "support/OffscreenRender.h"
 #include "support/TestFiles.h"
 
 using namespace Engine;
+using testing_support::HueMatch;
 
 namespace {
 
@@ -32,13 +34,6 @@ namespace {
 std::string ShotPath() { return (testing_files::TestFolder("render") / "render.png").string(); }
 
 float Brightness(const Color& c) { return c.r + c.g + c.b; }
-
-// How close two colours are in hue, ignoring how brightly each is lit (1: the same direction).
-float HueMatch(const Color& a, const Color& b) {
-    const float la = std::sqrt(a.r * a.r + a.g * a.g + a.b * a.b), lb = std::sqrt(b.r * b.r + b.g * b.g + b.b * b.b);
-    if (la <= 0.0f || lb <= 0.0f) return 0.0f;
-    return (a.r * b.r + a.g * b.g + a.b * b.b) / (la * lb);
-}
 
 bool IsOrange(const Color& c) { return c.r > 0.85f && c.g > 0.5f && c.g < 0.8f && c.b < 0.4f; }
 

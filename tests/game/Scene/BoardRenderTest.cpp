@@ -25,26 +25,18 @@
 #include "engine/Render/Renderer.h"
 #include "engine/Render/Screen.h"
 #include "engine/Render/Window.h"
+#include "support/OffscreenRender.h"
 #include "support/TestFiles.h"
 
 using namespace Engine;
+using testing_support::HueMatch;
 
 namespace {
 
-float HueMatch(const Color& a, const Color& b) {
-    const float la = std::sqrt(a.r * a.r + a.g * a.g + a.b * a.b), lb = std::sqrt(b.r * b.r + b.g * b.g + b.b * b.b);
-    return la > 0 && lb > 0 ? (a.r * b.r + a.g * b.g + a.b * b.b) / (la * lb) : 0.0f;
-}
-
 TEST(BoardRender, EveryMaterialShowsItsColourAndTheHighlightIsWarmer) {
     std::string error;
-    WindowSettings settings;
-    settings.visible = false;
-    std::unique_ptr<Window> window = Window::Open(settings, error);
-    ASSERT_TRUE(window) << "no OpenGL window, even offscreen: " << error;
-    std::unique_ptr<GLRenderer> gl = GLRenderer::Create(error);
-    ASSERT_TRUE(gl) << error;
-    Renderer::Install(std::move(gl));
+    const std::unique_ptr<Window> window = testing_support::OpenOffscreenRenderer(error);
+    ASSERT_TRUE(window) << error;
     Screen::SetResolution(540, 1200);
     {
         World world;

@@ -30,6 +30,7 @@
 #include "engine/Render/Screen.h"
 #include "engine/Render/Window.h"
 #include "support/GameFixture.h"
+#include "support/OffscreenRender.h"
 
 using namespace Engine;
 
@@ -49,15 +50,8 @@ const BlockType kColumns[5] = {BlockType::Glass, BlockType::Wood, BlockType::Sto
 
 TEST(MaterialLineupRender, EveryLevelAndMaterialReadsApart) {
     std::string error;
-    WindowSettings settings;
-    settings.visible = false;
-    settings.width = 540;
-    settings.height = 1200;
-    std::unique_ptr<Window> window = Window::Open(settings, error);
-    ASSERT_TRUE(window) << "no OpenGL window, even offscreen: " << error;
-    std::unique_ptr<GLRenderer> gl = GLRenderer::Create(error);
-    ASSERT_TRUE(gl) << error;
-    Renderer::Install(std::move(gl));
+    const std::unique_ptr<Window> window = testing_support::OpenOffscreenRenderer(error);
+    ASSERT_TRUE(window) << error;
     Screen::SetResolution(540, 1200);
     {
         std::string grid = "[";
