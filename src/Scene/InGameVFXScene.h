@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "InGameVFX/Structs.h"
+#include "Scene/JsonReader.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Color.h"
 #include "engine/Math/Vector2.h"
@@ -14,7 +15,6 @@ class RectTransform;
 namespace Quillmoor::InGameVFX {
 class InGameVFXManager;
 }
-class JsonReader;
 
 // The effects hub's part of data/effects.json: the look of its pooled templates and its icons.
 struct InGameVFXContent {

@@ -4,6 +4,7 @@
 // labels, buttons, widgets) in the game's one style.
 #include <string>
 
+#include "Scene/JsonReader.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Math/Color.h"
 #include "engine/Math/Vector2.h"
@@ -17,7 +18,6 @@ class Transform;
 namespace Quillmoor::UI {
 class UIButton;
 }
-class JsonReader;
 
 // One element of a screen: its rectangle in its parent, its look and its text.
 struct UIElement {

@@ -37,8 +37,6 @@ class TownScenePanel;
 
 // The screen as authored in data/ui.json: placements, colours and texts of every element, the
 // widgets' timings, the character's look and the confetti.
-class JsonReader;
-
 struct UIContent {
     using Element = UIElement;
     struct Character {

@@ -1,4 +1,4 @@
-#include "Scene/JsonReader.h"
+#include "engine/Data/JsonReader.h"
 
 #include <cmath>
 #include <cstdint>
@@ -9,7 +9,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Scene/ContentError.h"
+#include "engine/Data/ContentError.h"
+
+namespace Engine {
 
 using nlohmann::json;
 
@@ -104,16 +106,16 @@ const json& JsonReader::Get(const char* key) const {
     return m_Object[key];
 }
 
-Engine::AnimationCurve JsonReader::Curve(const char* key) const {
+AnimationCurve JsonReader::Curve(const char* key) const {
     try {
-        return Engine::AnimationCurve::FromJson(Get(key));
+        return AnimationCurve::FromJson(Get(key));
     } catch (const std::invalid_argument& e) {
         Fail(std::string("'") + key + "': " + e.what());
     }
 }
 
-Engine::AnimationCurve JsonReader::Curve(const char* key, float lo, float hi) const {
-    Engine::AnimationCurve c = Curve(key);
+AnimationCurve JsonReader::Curve(const char* key, float lo, float hi) const {
+    AnimationCurve c = Curve(key);
     for (std::size_t i = 0; i < c.keys().size(); ++i) {
         const float v = c.keys()[i].value;
         if (!(v >= lo && v <= hi))
@@ -259,35 +261,33 @@ void Numbers(const JsonReader& r, const char* key, float (&out)[N]) {
 }
 }  // namespace
 
-Engine::Vector2 JsonReader::Vec2(const char* key) const {
+Vector2 JsonReader::Vec2(const char* key) const {
     float v[2];
     Numbers(*this, key, v);
     return {v[0], v[1]};
 }
 
-Engine::Vector2Int JsonReader::Vec2Int(const char* key) const {
+Vector2Int JsonReader::Vec2Int(const char* key) const {
     const json& j = Get(key);
     if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
         Fail(std::string("'") + key + "' must be an array of 2 integers");
     return {j[0].get<int>(), j[1].get<int>()};
 }
 
-Engine::Vector3 JsonReader::Vec3(const char* key) const {
+Vector3 JsonReader::Vec3(const char* key) const {
     float v[3];
     Numbers(*this, key, v);
     return {v[0], v[1], v[2]};
 }
-Engine::Vector3 JsonReader::Vec3(const char* key, const Engine::Vector3& fallback) const {
-    return Has(key) ? Vec3(key) : fallback;
-}
+Vector3 JsonReader::Vec3(const char* key, const Vector3& fallback) const { return Has(key) ? Vec3(key) : fallback; }
 
-Engine::Color JsonReader::Colour(const char* key) const {
+Color JsonReader::Colour(const char* key) const {
     float v[4];
     Numbers(*this, key, v);
     for (float c : v)
         if (c < 0.0f || c > 1.0f) Fail(std::string("'") + key + "' components must lie in 0..1");
     return {v[0], v[1], v[2], v[3]};
 }
-Engine::Color JsonReader::Colour(const char* key, const Engine::Color& fallback) const {
-    return Has(key) ? Colour(key) : fallback;
-}
+Color JsonReader::Colour(const char* key, const Color& fallback) const { return Has(key) ? Colour(key) : fallback; }
+
+}  // namespace Engine
