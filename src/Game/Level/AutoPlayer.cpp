@@ -110,16 +110,16 @@ bool AutoPlayer::PressRestartIfFailed() {
     // A player reads the panel before pressing: it stays up for a moment in --autoplay too.
     if (++m_FailShownFrames < m_FailReadFrames) return true;
     m_FailShownFrames = 0;
-    const Quillmoor::UI::UIButton* restart = fail->m_RestartButton.Get();
-    const auto* rect = restart ? restart->gameObject().GetComponent<Engine::RectTransform>() : nullptr;
-    if (rect && restart->gameObject().activeInHierarchy()) {
-        const Vector2 p = rect->GetScreenRect().center();
-        Engine::InputSource::PointerDown(p.x, p.y);
-        Engine::InputSource::PointerUp(p.x, p.y);
-    } else {
-        ui->Restart();
-    }
+    // Every press goes through the input queue, so a recorded game replays it; with neither
+    // button there the bot waits, as a player would have to.
+    if (!Tap(fail->m_RestartButton.Get())) TapRestart();
     return true;
+}
+
+bool AutoPlayer::TapRestart() {
+    const BrickwiseGameManager* game = m_Game.Get();
+    const Quillmoor::Core::UIManager* ui = game ? game->m_UIManager.Get() : nullptr;
+    return ui && Tap(dynamic_cast<const Quillmoor::UI::UIButton*>(ui->m_RestartPanel.Get()));
 }
 
 bool AutoPlayer::Tap(const Quillmoor::UI::UIButton* button) {
@@ -199,8 +199,7 @@ void AutoPlayer::Step() {
                 // Nothing fits but no fail came (the board filled while a win played out): the
                 // player would use the restart button.
                 const CardsManager* cards = CardsManager::Instance();
-                if (cards && cards->m_Cards && cards->m_Cards->Count() > 0)
-                    if (Quillmoor::Core::UIManager* ui = game->m_UIManager.Get()) ui->Restart();
+                if (cards && cards->m_Cards && cards->m_Cards->Count() > 0) TapRestart();
                 m_Wait = 60;
                 return;
             }
@@ -380,7 +379,7 @@ void AutoPlayer::StepCareful(BrickwiseGameManager& game) {
         if (m_StuckSince < 0.0) m_StuckSince = now;
         const CardsManager* cards = CardsManager::Instance();
         if (now - m_StuckSince > kStuckLimit && cards && cards->m_Cards && cards->m_Cards->Count() > 0) {
-            if (Quillmoor::Core::UIManager* ui = game.m_UIManager.Get()) ui->Restart();
+            TapRestart();
             m_StuckSince = -1.0;
             m_Wait = kRestartFrames;
         }

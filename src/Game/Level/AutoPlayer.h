@@ -57,6 +57,8 @@ private:
     bool PressPlayInTown();
     // With the new-material panel up: taps Claim. True when it did.
     bool PressClaimIfShown();
+    // Taps the restart button of the top bar (false when it is not there to tap).
+    bool TapRestart();
     // Taps the centre of a button that is shown and interactable; false otherwise.
     static bool Tap(const Quillmoor::UI::UIButton* button);
     // While the town waits for the player's hold, keeps a finger down until the stage is built.

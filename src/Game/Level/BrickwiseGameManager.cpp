@@ -249,6 +249,9 @@ void BrickwiseGameManager::InitializeHand() {
     if (cards->m_Cards && cards->m_Cards->Count() > 0) cards->m_Cards->EmptyHand();
     const auto assisted = grid->GetAssistedBlocks(m_GameData.progressionLevel);
     cards->AddCards(chest->GetCards(chest->cardRoot(), 3, m_CurrentUnlockedTypes, 0, assisted));
+    // A restored board can be full for the hand just dealt, and no drop would ever check it. Looked
+    // at before any drop can come, so it never judges a board whose merges are still playing.
+    m_FailCheckPending = true;
 }
 
 void BrickwiseGameManager::OnLevelStartDialogPassed() {
@@ -459,6 +462,8 @@ void BrickwiseGameManager::ActivateMainScene(bool _IsInstant) {
         ui->ActivateProgressionBar(false);
         ui->ActivateSettingsButton(false);
         ui->ActivateTownButton(false);
+        // A restart from the town would deal a hand into the hidden board.
+        ui->ShowHideRestartPanel(false);
     }
     if (CardGridInputManager* input = m_Input()) {
         input->DeselectCurrentBlock();
@@ -520,6 +525,7 @@ Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump
         ui->ActivateProgressionBar(true);
         ui->ActivateSettingsButton(true);
         ui->ActivateTownButton(true);
+        ui->ShowHideRestartPanel(true);
         ui->SetBar(m_GameData.materialScore, m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel),
                    m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel - 1), m_GameData.progressionLevel,
                    nullptr, 0.2f);
@@ -558,6 +564,7 @@ Engine::Coroutine BrickwiseGameManager::WinLevelSequence() {
         ui->ActivateLibrary(false);
         ui->ActivateSettingsButton(false);
         ui->ActivateTownButton(false);
+        ui->ShowHideRestartPanel(false);
     }
     co_await Engine::WaitUntil{[this] { return Engine::Time::time - m_MergeComboTimeCounter > 2.0f; }};
     ui = m_UIManager.Get();

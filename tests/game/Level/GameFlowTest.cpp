@@ -397,6 +397,44 @@ TEST(GameFlow, AFailCheckHeldUpBySettingsOrTheTownIsMadeWhenPlayIsBack) {
     }
 }
 
+// A board restored full for the hand dealt on it: the fail comes without a drop, whichever way
+// the hand is dealt (the onboarding dialog of the first level, Play in the town view).
+TEST(GameFlow, ABoardAlreadyFullForTheDealtHandFailsWithoutADrop) {
+    auto full = kNearlyFull;
+    full.emplace_back("Wood", 1, 3, 5);
+    for (int level : {0, 2}) {
+        SCOPED_TRACE(level);
+        GameFixture g(Record(level, full));
+        FailCounter fails;
+        if (level == 0) {
+            for (int i = 0; i < 75 * 10 && g.HandCount() == 0; ++i) g.world().StepFrames(1);
+            ASSERT_EQ(g.HandCount(), 3);
+        } else {
+            PressPlay(g);
+        }
+        g.world().Step(4.0f);
+        EXPECT_EQ(fails.count, 1);
+        EXPECT_TRUE(FailPanelUp(g));
+    }
+}
+
+// The restart button belongs to the board: the town view, which has no board to restart, hides
+// it, and the way back to play shows it again.
+TEST(GameFlow, TheRestartButtonShowsOnlyWithTheBoard) {
+    GameFixture g(Record(2, {{"Wood", 1, 0, 0}}));
+    g.world().Step(1.0f);
+    const auto restartShown = [&g] { return g.game().m_UIManager->m_RestartPanel->gameObject().activeInHierarchy(); };
+    EXPECT_FALSE(restartShown()) << "town view at launch";
+    PressPlay(g);
+    EXPECT_TRUE(restartShown());
+    g.game().m_UIManager->OnTownOpen();
+    g.world().Step(2.5f);
+    EXPECT_FALSE(restartShown()) << "town opened from play";
+    g.game().m_UIManager->OnStart();
+    g.world().Step(2.5f);
+    EXPECT_TRUE(restartShown());
+}
+
 TEST(GameFlow, ARestartRightAfterADropStartsAFreshLevel) {
     GameFixture g;
     g.world().Step(4.0f);  // the onboarding dialog passes and the hand is dealt

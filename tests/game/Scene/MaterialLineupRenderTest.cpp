@@ -67,6 +67,10 @@ TEST(MaterialLineupRender, EveryLevelAndMaterialReadsApart) {
         }
         grid += "]";
         testing_game::GameFixture g("{\"progressionLevel\":0,\"tutorialStep\":9,\"gridData\":" + grid + "}");
+        // The lineup fills the board, so the hand dealt after the dialog would lose the level and
+        // sink the blocks: the game's own flow stays out of this picture.
+        g.world().StepFrames(1);
+        g.game().SetEnabled(false);
         g.world().Step(6.0f);  // past the loading screen, every block popped in
         GridManager& board = *GridManager::Instance();
         const Camera& camera = *Camera::main();
