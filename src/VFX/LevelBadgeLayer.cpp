@@ -23,6 +23,9 @@ void LevelBadgeLayer::SetShown(bool shown) {
 
 bool LevelBadgeLayer::Wears(const GridBlock& block) {
     if (!block.gameObject().activeInHierarchy()) return false;
+    // A merged block's pieces fly off to the new block at once, leaving its spot empty while the
+    // object lingers; a completed line shrinks away whole, and its badge shrinks with it.
+    if (block.m_Departure == GridBlock::Departure::Merged) return false;
     return block.gameObject().GetComponentInParent<GridCell>() || block.gameObject().GetComponentInParent<Card>();
 }
 

@@ -26,7 +26,8 @@ public:
     // Shows or hides every badge at once.
     void SetShown(bool shown);
 
-    // Blocks that carry a badge: those on the board's cells and those on cards in the hand.
+    // Blocks that carry a badge: those on the board's cells and those on cards in the hand, but
+    // not one that has merged away.
     static bool Wears(const GridBlock& block);
 
     void LateUpdate() override;
