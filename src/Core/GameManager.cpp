@@ -44,6 +44,7 @@ void GameManager::Initialize() {
         ui->SetSettingsData(m_GameData.settingsData);
         ui->Initialize(m_GameData.townLevel <= m_TutorialLevel, m_GameData);
     }
+    ApplySettings(*m_GameData.settingsData);
     if (InputManager* input = m_InputManager.Get()) input->SetEnabled(false);
     m_GameState = GameState::PreStart;
     StartLevel(false);
@@ -133,6 +134,9 @@ void GameManager::OnSettingsActive(bool active) { m_GameState = active ? GameSta
 void GameManager::SaveSettings(std::shared_ptr<SettingsData> settingsData) {
     m_GameData.settingsData = std::move(settingsData);
     SaveGameData();
+    if (m_GameData.settingsData) ApplySettings(*m_GameData.settingsData);
 }
+
+void GameManager::ApplySettings(const SettingsData& /*settings*/) {}
 
 }  // namespace Quillmoor::Core

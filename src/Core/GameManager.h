@@ -81,9 +81,13 @@ protected:
     float GetPlayTime() const;
     // The settings panel opened (Paused) or closed (Started).
     void OnSettingsActive(bool active);
+    // Puts the settings into effect everywhere they show: called once the record is loaded and
+    // again after every change, so each choice changes the screen at once. A subclass applies
+    // what it owns and calls the base.
+    virtual void ApplySettings(const SettingsData& settings);
 
 public:
-    // Makes these settings the record's and saves.
+    // Makes these settings the record's, saves and applies them.
     void SaveSettings(std::shared_ptr<SettingsData> settingsData);
 
     GameState gameState() const { return m_GameState; }

@@ -30,6 +30,14 @@ void UIManager::Start() {
             settings->OnRestartPressed, [this] { Restart(); }, settings);
         s.Connect(
             settings->OnBadgesSet, [this](bool enabled) { SetLevelBadges(enabled); }, settings);
+        s.Connect(
+            settings->OnColorBlindPaletteSet, [this](bool enabled) { SetColorBlindPalette(enabled); }, settings);
+        s.Connect(
+            settings->OnLeftHandedSet, [this](bool enabled) { SetLeftHanded(enabled); }, settings);
+        s.Connect(
+            settings->OnReducedMotionSet, [this](bool enabled) { SetReducedMotion(enabled); }, settings);
+        s.Connect(
+            settings->OnLargerTextSet, [this](bool enabled) { SetLargerText(enabled); }, settings);
     }
     if (UI::LevelNewMaterialPanel* material = m_LevelNewMaterialPanel.Get())
         s.Connect(
@@ -72,6 +80,10 @@ void UIManager::SetSettingsData(std::shared_ptr<SettingsData> settingsData) {
     if (UI::SettingsPanel* settings = m_SettingsPanel.Get()) {
         settings->SetHaptics(m_SettingsData->hapticsEnabled);
         settings->SetBadges(m_SettingsData->levelBadgesEnabled);
+        settings->SetColorBlindPalette(m_SettingsData->colorBlindPalette);
+        settings->SetLeftHanded(m_SettingsData->leftHanded);
+        settings->SetReducedMotion(m_SettingsData->reducedMotion);
+        settings->SetLargerText(m_SettingsData->largerText);
     }
 }
 
@@ -191,11 +203,17 @@ void UIManager::Restart() {
 
 void UIManager::NextLevel() { OnNextLevel(); }
 
-void UIManager::SetLevelBadges(bool enabled) {
+void UIManager::ChangeSetting(bool SettingsData::*field, bool enabled) {
     if (!m_SettingsData) m_SettingsData = std::make_shared<SettingsData>();
-    m_SettingsData->levelBadgesEnabled = enabled;
+    (*m_SettingsData).*field = enabled;
     OnSettignsChanged(m_SettingsData);
 }
+
+void UIManager::SetLevelBadges(bool enabled) { ChangeSetting(&SettingsData::levelBadgesEnabled, enabled); }
+void UIManager::SetColorBlindPalette(bool enabled) { ChangeSetting(&SettingsData::colorBlindPalette, enabled); }
+void UIManager::SetLeftHanded(bool enabled) { ChangeSetting(&SettingsData::leftHanded, enabled); }
+void UIManager::SetReducedMotion(bool enabled) { ChangeSetting(&SettingsData::reducedMotion, enabled); }
+void UIManager::SetLargerText(bool enabled) { ChangeSetting(&SettingsData::largerText, enabled); }
 
 void UIManager::SetHaptics(bool enabled) {
     if (!m_SettingsData) m_SettingsData = std::make_shared<SettingsData>();

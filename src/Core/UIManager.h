@@ -121,6 +121,12 @@ public:
     void SetHaptics(bool enabled);
     // The level-badge choice of the settings window, stored and saved like the haptics one.
     void SetLevelBadges(bool enabled);
+    // The choices for players who need them, stored and saved the same way; the game applies
+    // them when it hears the change.
+    void SetColorBlindPalette(bool enabled);
+    void SetLeftHanded(bool enabled);
+    void SetReducedMotion(bool enabled);
+    void SetLargerText(bool enabled);
 
     const std::shared_ptr<SettingsData>& settingsData() const { return m_SettingsData; }
 
@@ -134,6 +140,8 @@ protected:
     std::function<void()> m_OnNewMaterialClosed;  // the claim's action while the panel is up
 
 private:
+    // Stores one choice in the record's settings (made if missing) and raises OnSettignsChanged.
+    void ChangeSetting(bool SettingsData::*field, bool enabled);
     // Each removes one subscription to a panel's event, from the panel it was made on.
     Engine::Subscriptions m_PanelSubscriptions;
 };

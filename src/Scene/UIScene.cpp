@@ -127,6 +127,14 @@ const char* const kElementNames[] = {"settingsButton",
                                      "musicLever",
                                      "badgesLabel",
                                      "badgesLever",
+                                     "colorBlindLabel",
+                                     "colorBlindLever",
+                                     "leftHandedLabel",
+                                     "leftHandedLever",
+                                     "reducedMotionLabel",
+                                     "reducedMotionLever",
+                                     "largerTextLabel",
+                                     "largerTextLever",
                                      "levelBadge",
                                      "leverKnob",
                                      "settingsCloseButton",
@@ -377,6 +385,22 @@ UI::SettingsPanel& SettingsWindow(Builder& b, Transform* root) {
     b.PlacedLabel(wt, "BadgesLabel", b.E("badgesLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
     settings.m_BadgesLever = &Lever(b, wt, "BadgesLever", b.E("badgesLever"), [panel] {
         if (panel) panel->ToggleBadges();
+    });
+    b.PlacedLabel(wt, "ColorBlindLabel", b.E("colorBlindLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_ColorBlindLever = &Lever(b, wt, "ColorBlindLever", b.E("colorBlindLever"), [panel] {
+        if (panel) panel->ToggleColorBlindPalette();
+    });
+    b.PlacedLabel(wt, "LeftHandedLabel", b.E("leftHandedLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_LeftHandedLever = &Lever(b, wt, "LeftHandedLever", b.E("leftHandedLever"), [panel] {
+        if (panel) panel->ToggleLeftHanded();
+    });
+    b.PlacedLabel(wt, "ReducedMotionLabel", b.E("reducedMotionLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_ReducedMotionLever = &Lever(b, wt, "ReducedMotionLever", b.E("reducedMotionLever"), [panel] {
+        if (panel) panel->ToggleReducedMotion();
+    });
+    b.PlacedLabel(wt, "LargerTextLabel", b.E("largerTextLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_LargerTextLever = &Lever(b, wt, "LargerTextLever", b.E("largerTextLever"), [panel] {
+        if (panel) panel->ToggleLargerText();
     });
     settings.m_RestartButton = &b.Button(wt, "RestartButton", b.E("settingsRestartButton"));
     settings.m_PrivacyButton = &b.Button(wt, "PrivacyButton", b.E("privacyButton"));

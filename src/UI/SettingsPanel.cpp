@@ -159,6 +159,46 @@ void SettingsPanel::ToggleBadges() {
     OnBadgesSet(enabled);
 }
 
+void SettingsPanel::SetColorBlindPalette(bool enabled) {
+    m_ColorBlindPalette = enabled;
+    SetLever(m_ColorBlindLever, enabled);
+}
+
+void SettingsPanel::SetLeftHanded(bool enabled) {
+    m_LeftHanded = enabled;
+    SetLever(m_LeftHandedLever, enabled);
+}
+
+void SettingsPanel::SetReducedMotion(bool enabled) {
+    m_ReducedMotion = enabled;
+    SetLever(m_ReducedMotionLever, enabled);
+}
+
+void SettingsPanel::SetLargerText(bool enabled) {
+    m_LargerText = enabled;
+    SetLever(m_LargerTextLever, enabled);
+}
+
+void SettingsPanel::ToggleColorBlindPalette() {
+    SetColorBlindPalette(!m_ColorBlindPalette);
+    OnColorBlindPaletteSet(m_ColorBlindPalette);
+}
+
+void SettingsPanel::ToggleLeftHanded() {
+    SetLeftHanded(!m_LeftHanded);
+    OnLeftHandedSet(m_LeftHanded);
+}
+
+void SettingsPanel::ToggleReducedMotion() {
+    SetReducedMotion(!m_ReducedMotion);
+    OnReducedMotionSet(m_ReducedMotion);
+}
+
+void SettingsPanel::ToggleLargerText() {
+    SetLargerText(!m_LargerText);
+    OnLargerTextSet(m_LargerText);
+}
+
 void SettingsPanel::OpenURL(std::string_view _URL) { Engine::Application::OpenURL(_URL); }
 
 void SettingsPanel::SetExperimentBucket(const std::string& _Bucket) {

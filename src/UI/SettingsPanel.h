@@ -28,6 +28,11 @@ public:
     // The level numbers on the blocks, for telling levels apart without relying on colour.
     Engine::Ref<UILever> m_BadgesLever;
     Engine::Ref<LevelBadgeLayer> m_LevelBadges;
+    // Choices the panel only shows and reports; the game applies them when they are saved.
+    Engine::Ref<UILever> m_ColorBlindLever;
+    Engine::Ref<UILever> m_LeftHandedLever;
+    Engine::Ref<UILever> m_ReducedMotionLever;
+    Engine::Ref<UILever> m_LargerTextLever;
     // Interactable only while the window is open.
     Engine::Ref<UIButton> m_CloseButton;
     // The gear; hidden while the window is open.
@@ -42,6 +47,10 @@ public:
     Engine::Event<bool> OnSoundSet;
     Engine::Event<bool> OnMusicSet;
     Engine::Event<bool> OnBadgesSet;
+    Engine::Event<bool> OnColorBlindPaletteSet;
+    Engine::Event<bool> OnLeftHandedSet;
+    Engine::Event<bool> OnReducedMotionSet;
+    Engine::Event<bool> OnLargerTextSet;
     // The window opens (true) or closes (false): always the opposite of its state before the call.
     Engine::Event<bool> OnPanelActive;
     Engine::Event<> OnRestartPressed;
@@ -73,6 +82,20 @@ public:
     void SetBadges(bool enabled);
     // Flips the badges and raises OnBadgesSet, so the choice is saved.
     void ToggleBadges();
+    // Put the lever in step with a saved choice; raise no event.
+    void SetColorBlindPalette(bool enabled);
+    void SetLeftHanded(bool enabled);
+    void SetReducedMotion(bool enabled);
+    void SetLargerText(bool enabled);
+    // Flip the lever and raise the matching event, so the choice is saved and applied.
+    void ToggleColorBlindPalette();
+    void ToggleLeftHanded();
+    void ToggleReducedMotion();
+    void ToggleLargerText();
+    bool colorBlindPalette() const { return m_ColorBlindPalette; }
+    bool leftHanded() const { return m_LeftHanded; }
+    bool reducedMotion() const { return m_ReducedMotion; }
+    bool largerText() const { return m_LargerText; }
     void OpenURL(std::string_view _URL);
     // Appends the experiment bucket to the version line, with no separator.
     void SetExperimentBucket(const std::string& _Bucket);
@@ -87,6 +110,10 @@ private:
     static void TapFeedback();
     void SetHapticsOn();
     void SetHapticsOff();
+    bool m_ColorBlindPalette = false;
+    bool m_LeftHanded = false;
+    bool m_ReducedMotion = false;
+    bool m_LargerText = false;
 };
 
 }  // namespace Quillmoor::UI

@@ -125,6 +125,10 @@ void BrickwiseGameManager::Initialize() {
     if (m_GameData.tutorialStep > 0) m_TutorialPassed = true;
 }
 
+void BrickwiseGameManager::ApplySettings(const Quillmoor::Core::SettingsData& settings) {
+    GameManager::ApplySettings(settings);
+}
+
 void BrickwiseGameManager::StartLevel(bool _IsRestart) {
     GameManager::StartLevel(_IsRestart);
     m_GameState = GameState::Started;

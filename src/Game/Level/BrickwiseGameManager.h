@@ -109,6 +109,9 @@ protected:
     void StartLevel(bool _IsRestart) override;
     void RestartLevel() override;
     void NextLevel() override;
+    // The player's settings on the board, the hand and the screen; each step leaves what its
+    // setting does not touch alone.
+    void ApplySettings(const Quillmoor::Core::SettingsData& settings) override;
 
 private:
     Engine::Coroutine FailCheck();

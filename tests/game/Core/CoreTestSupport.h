@@ -70,6 +70,7 @@ public:
     int initializeCalls = 0;
     int restartCalls = 0;
     std::vector<GameState> statesAtStartLevel;
+    std::vector<SettingsData> appliedSettings;
 
     int levelStartSoftCurrency() const { return m_LevelStartSoftCurrency; }
 
@@ -84,6 +85,10 @@ public:
     void RestartLevel() override {
         ++restartCalls;
         GameManager::RestartLevel();
+    }
+    void ApplySettings(const SettingsData& settings) override {
+        appliedSettings.push_back(settings);
+        GameManager::ApplySettings(settings);
     }
 };
 

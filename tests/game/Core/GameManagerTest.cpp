@@ -38,7 +38,12 @@ TEST_F(GameManagerTest, FirstLaunchWritesEveryFieldAndStartsTheLevel) {
         const auto names = GameData::FieldNames();
         return std::set<std::string>(names.begin(), names.end());
     }());
-    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", true}, {"levelBadgesEnabled", true}}));
+    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", true},
+                                          {"levelBadgesEnabled", true},
+                                          {"colorBlindPalette", false},
+                                          {"leftHanded", false},
+                                          {"reducedMotion", false},
+                                          {"largerText", false}}));
     for (const char* number : {"playTime", "townLevel", "progressionLevel", "attemptNumber", "softCurrency",
                                "hardCurrency", "tutorialStep", "materialScore"})
         EXPECT_EQ(file[number], 0) << number;
@@ -112,7 +117,12 @@ TEST_F(GameManagerTest, MissingSettingsAreRepairedAndSaved) {
     EXPECT_EQ(data.softCurrency, 40);
     EXPECT_EQ(s.ui->settingsData(), data.settingsData);
     const json file = ReadJson(SavePath());
-    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", true}, {"levelBadgesEnabled", true}}));
+    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", true},
+                                          {"levelBadgesEnabled", true},
+                                          {"colorBlindPalette", false},
+                                          {"leftHanded", false},
+                                          {"reducedMotion", false},
+                                          {"largerText", false}}));
     EXPECT_EQ(file["softCurrency"], 40);
 }
 
@@ -131,6 +141,10 @@ TEST_F(GameManagerTest, UIEventsReachTheGameManager) {
     s.ui->OnSettignsChanged(s.ui->settingsData());
     EXPECT_FALSE(game.gameData().settingsData->hapticsEnabled);
     EXPECT_EQ(ReadJson(SavePath())["settingsData"]["hapticsEnabled"], false);
+    // Loading applied the settings once; the change applies them again.
+    ASSERT_EQ(game.appliedSettings.size(), 2u);
+    EXPECT_TRUE(game.appliedSettings[0].hapticsEnabled);
+    EXPECT_FALSE(game.appliedSettings[1].hapticsEnabled);
 
     s.ui->OnRestart();  // reaches the override
     EXPECT_EQ(game.restartCalls, 1);

@@ -21,6 +21,10 @@ protected:
         GameData d;
         d.settingsData->hapticsEnabled = false;
         d.settingsData->levelBadgesEnabled = false;
+        d.settingsData->colorBlindPalette = true;
+        d.settingsData->leftHanded = true;
+        d.settingsData->reducedMotion = true;
+        d.settingsData->largerText = true;
         d.playTime = 123.25f;
         d.progressionLevel = 7;
         d.attemptNumber = 2;
@@ -45,7 +49,12 @@ protected:
 TEST_F(SaveLoadManagerTest, RecordRoundTripsUnderReadableNames) {
     m_Saves->SaveGameData(Filled());
     const json file = ReadJson(SavePath());
-    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", false}, {"levelBadgesEnabled", false}}));
+    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", false},
+                                          {"levelBadgesEnabled", false},
+                                          {"colorBlindPalette", true},
+                                          {"leftHanded", true},
+                                          {"reducedMotion", true},
+                                          {"largerText", true}}));
     EXPECT_EQ(file["gridData"][0],
               json({{"gridIndex", {{"x", 0}, {"y", 1}}}, {"blockType", "Stone"}, {"mergeLevel", 2}}));
     EXPECT_EQ(file["handData"][0], json({{"blockType", "Paint"}, {"mergeLevel", 1}}));
@@ -67,12 +76,19 @@ TEST_F(SaveLoadManagerTest, MissingKeysKeepTheirDefaults) {
     EXPECT_TRUE(m_Log.warnings.empty());
 }
 
-TEST_F(SaveLoadManagerTest, SettingsSavedBeforeTheLevelBadgesReadTheirDefault) {
-    WriteText(SavePath(), R"({"settingsData": {"hapticsEnabled": false}})");
-    const GameData loaded = m_Saves->LoadGameData();
-    ASSERT_TRUE(loaded.settingsData);
-    EXPECT_FALSE(loaded.settingsData->hapticsEnabled);
-    EXPECT_TRUE(loaded.settingsData->levelBadgesEnabled);
+TEST_F(SaveLoadManagerTest, SettingsSavedBeforeLaterChoicesReadTheirDefaults) {
+    for (const char* older : {R"({"settingsData": {"hapticsEnabled": false}})",
+                              R"({"settingsData": {"hapticsEnabled": false, "levelBadgesEnabled": true}})"}) {
+        WriteText(SavePath(), older);
+        const GameData loaded = m_Saves->LoadGameData();
+        ASSERT_TRUE(loaded.settingsData) << older;
+        SettingsData expected;
+        expected.hapticsEnabled = false;
+        EXPECT_TRUE(*loaded.settingsData == expected) << older;
+        EXPECT_FALSE(loaded.settingsData->colorBlindPalette || loaded.settingsData->leftHanded ||
+                     loaded.settingsData->reducedMotion || loaded.settingsData->largerText)
+            << older;
+    }
     EXPECT_TRUE(m_Log.warnings.empty());
 }
 

@@ -187,6 +187,92 @@ TEST_F(SettingsPanelTest, LevelNumbersLeverHidesTheBadgesAndChangesTheRecord) {
     EXPECT_FALSE(LeverOn(*settings->m_BadgesLever));
 }
 
+TEST_F(SettingsPanelTest, ChoiceLeversFlipSaveAndFollowTheRecord) {
+    struct Choice {
+        const char* name;
+        UI::UILever* lever;
+        bool Core::SettingsData::*field;
+        bool (UI::SettingsPanel::*shown)() const;
+    };
+    const std::vector<Choice> choices = {
+        {"colour-blind", settings->m_ColorBlindLever.Get(), &Core::SettingsData::colorBlindPalette,
+         &UI::SettingsPanel::colorBlindPalette},
+        {"left-handed", settings->m_LeftHandedLever.Get(), &Core::SettingsData::leftHanded,
+         &UI::SettingsPanel::leftHanded},
+        {"reduced motion", settings->m_ReducedMotionLever.Get(), &Core::SettingsData::reducedMotion,
+         &UI::SettingsPanel::reducedMotion},
+        {"larger text", settings->m_LargerTextLever.Get(), &Core::SettingsData::largerText,
+         &UI::SettingsPanel::largerText},
+    };
+    int changes = 0;
+    std::shared_ptr<Core::SettingsData> heard;
+    ui->OnSettignsChanged.Add([&](std::shared_ptr<Core::SettingsData> s) {
+        heard = s;
+        ++changes;
+    });
+    OpenByGear();
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.lever, nullptr);
+        EXPECT_FALSE(LeverOn(*c.lever)) << "off by default";
+        const Core::SettingsData before = *data.settingsData;
+
+        Tap(c.lever->gameObject());
+        EXPECT_TRUE(LeverOn(*c.lever));
+        EXPECT_TRUE((*data.settingsData).*c.field);
+        EXPECT_TRUE((settings->*c.shown)());
+        EXPECT_EQ(heard, data.settingsData) << "the record's own object is saved";
+        Core::SettingsData others = *data.settingsData;
+        others.*c.field = false;
+        EXPECT_TRUE(others == before) << "no other choice moves";
+
+        Tap(c.lever->gameObject());
+        EXPECT_FALSE(LeverOn(*c.lever));
+        EXPECT_FALSE((*data.settingsData).*c.field);
+    }
+    EXPECT_EQ(changes, 8);
+
+    // A record saved with every choice on starts with every lever on, and raises nothing.
+    for (const Choice& c : choices) (*data.settingsData).*c.field = true;
+    ui->SetSettingsData(data.settingsData);
+    for (const Choice& c : choices) {
+        EXPECT_TRUE(LeverOn(*c.lever)) << c.name;
+        EXPECT_TRUE((settings->*c.shown)()) << c.name;
+    }
+    EXPECT_EQ(changes, 8);
+}
+
+TEST_F(SettingsPanelTest, EveryLeverAndButtonSitsInsideTheWindowWithoutOverlapping) {
+    OpenByGear();
+    const Transform& window = settings->m_SettingsWindow->transform();
+    const RectTransform* windowRect = window.gameObject().GetComponent<RectTransform>();
+    const Rect inside = windowRect->rect();
+    std::vector<std::pair<std::string, Rect>> rows;
+    for (int i = 0; i < window.childCount(); ++i) {
+        const GameObject& child = window.GetChild(i).gameObject();
+        if (child.name() == "CloseButton" || child.name() == "Title") continue;
+        const RectTransform* rt = child.GetComponent<RectTransform>();
+        if (!rt) continue;
+        Rect r = rt->rect();
+        const Vector2 p = rt->anchoredPosition();
+        r.x += p.x;
+        r.y += p.y;
+        EXPECT_GE(r.x, inside.x) << child.name();
+        EXPECT_LE(r.xMax(), inside.xMax()) << child.name();
+        EXPECT_GE(r.y, inside.y) << child.name();
+        EXPECT_LE(r.yMax(), inside.yMax()) << child.name();
+        rows.emplace_back(child.name(), r);
+    }
+    EXPECT_GE(rows.size(), 19u) << "eight labels, eight levers, restart, privacy, version";
+    for (std::size_t a = 0; a < rows.size(); ++a)
+        for (std::size_t b = a + 1; b < rows.size(); ++b) {
+            const Rect& p = rows[a].second;
+            const Rect& q = rows[b].second;
+            const bool overlap = p.x < q.xMax() && q.x < p.xMax() && p.y < q.yMax() && q.y < p.yMax();
+            EXPECT_FALSE(overlap) << rows[a].first << " and " << rows[b].first;
+        }
+}
+
 TEST_F(SettingsPanelTest, TurningHapticsOffIsStillFelt) {
     auto owned = std::make_unique<HapticsRecordingBackend>();
     HapticsRecordingBackend& felt = *owned;
