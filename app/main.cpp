@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BrickwiseVersion.h"
 #include "Core/Replay.h"
@@ -66,6 +67,13 @@ struct Options {
     bool checkBoard = false;
     std::string record;  // --record FILE
     std::string replay;  // --replay FILE
+    // --tap X,Y@SECONDS: a finger tap for a screenshot run, at fractions of the screen from its
+    // top-left corner (so one tap serves every size).
+    struct Tap {
+        float x = 0.0f, y = 0.0f;
+        double at = 0.0;
+    };
+    std::vector<Tap> taps;
 };
 
 // Where SDL keeps per-user data on this desktop, named without creating it.
@@ -86,6 +94,8 @@ void PrintUsage(std::FILE* out) {
                  "  --frames N            stop after N frames (N >= 1)\n"
                  "  --screenshot FILE     step fixed frames up to --at, write that frame to FILE (PNG), exit\n"
                  "  --at SECONDS          game time of the screenshot (default 0: the first frame)\n"
+                 "  --tap X,Y@SECONDS     with --screenshot: tap the screen at game time SECONDS, X and Y as\n"
+                 "                        fractions of it from the top-left (0.5,0.5 is the centre); repeatable\n"
                  "  --events              print service events as they are logged\n"
                  "  --autoplay            let the built-in bot play\n"
                  "  --autoplay-moves N    the bot stops after N drops and leaves the game idle\n"
@@ -141,6 +151,19 @@ bool ParseSize(const std::string& s, int& width, int& height) {
     if (w < 200 || h < 200) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
+    return true;
+}
+
+// "0.08,0.04@1.5": a point as fractions of the screen from the top-left, and a game time.
+bool ParseTap(const std::string& s, Options::Tap& tap) {
+    const std::size_t comma = s.find(','), at = s.find('@');
+    if (comma == std::string::npos || at == std::string::npos || at < comma) return false;
+    double x = 0.0, y = 0.0;
+    if (!ParseSeconds(s.substr(0, comma), x) || !ParseSeconds(s.substr(comma + 1, at - comma - 1), y) ||
+        !ParseSeconds(s.substr(at + 1), tap.at) || x > 1.0 || y > 1.0)
+        return false;
+    tap.x = static_cast<float>(x);
+    tap.y = static_cast<float>(y);
     return true;
 }
 
@@ -232,6 +255,10 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
             std::error_code ec;
             const std::filesystem::path absolute = std::filesystem::absolute(v, ec);
             (a == "--record" ? o.record : o.replay) = ec ? v : absolute.string();
+        } else if (a == "--tap") {
+            Options::Tap tap;
+            if (!value(v) || !ParseTap(v, tap)) return Fail("--tap needs X,Y@SECONDS, X and Y in 0..1");
+            o.taps.push_back(tap);
         } else if (a == "--at") {
             if (!value(v) || !ParseSeconds(v, o.at)) return Fail("--at needs seconds of game time, 0..3600");
         } else {
@@ -246,6 +273,7 @@ Parsed ParseOptions(int argc, char** argv, Options& o) {
     if (!o.replay.empty() && o.autoplay)
         return Fail("--replay plays the recorded input, the bot's too; drop --autoplay");
     if (!o.replay.empty() && !o.screenshot.empty()) return Fail("--replay and --screenshot go one at a time");
+    if (!o.taps.empty() && o.screenshot.empty()) return Fail("--tap goes with --screenshot");
     return Parsed::Run;
 }
 
@@ -538,6 +566,13 @@ int RunScreenshot(const Options& o) {
         Session s(o, StartOptionsOf(o));
         // Only the last frame is drawn: the frames before it change nothing a picture could show.
         for (long long i = 1; i <= frames; ++i) {
+            // A tap is down for one frame and lifts on the next, as a quick finger does.
+            for (const Options::Tap& tap : o.taps) {
+                const long long down = std::max(1LL, std::llround(tap.at / Engine::Time::kFixedFrame));
+                const float x = tap.x * Engine::Screen::width(), y = (1.0f - tap.y) * Engine::Screen::height();
+                if (i == down) Engine::InputSource::PointerDown(x, y);
+                if (i == down + 1) Engine::InputSource::PointerUp(x, y);
+            }
             if (i == frames) s.world.onRender = [&s] { Engine::Renderer::Current().Render(s.world.scene()); };
             s.world.Frame(Engine::Time::kFixedFrame);
             Engine::Audio::Update();
