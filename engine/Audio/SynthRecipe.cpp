@@ -1,11 +1,10 @@
 #include "engine/Audio/SynthRecipe.h"
 
-#include <cmath>
 #include <cstdio>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
-#include <string_view>
+#include <string>
+
+#include "engine/Data/JsonReader.h"
 
 namespace Engine {
 
@@ -17,14 +16,9 @@ using nlohmann::json;
 // file from allocating gigabytes.
 constexpr float kMaxSeconds = 180.0f;
 constexpr float kMaxCutoff = 20000.0f;
-
-[[noreturn]] void Fail(const std::string& path, const std::string& what) {
-    throw std::invalid_argument(path + ": " + what);
-}
-
-std::string Join(const std::string& path, std::string_view key) {
-    return path.empty() ? std::string(key) : path + "." + std::string(key);
-}
+constexpr std::size_t kMaxVoices = 32;
+constexpr std::size_t kMaxPartials = 16;
+constexpr std::size_t kMaxNotes = 20000;
 
 std::string Number(double v) {
     char buf[32];
@@ -32,145 +26,93 @@ std::string Number(double v) {
     return buf;
 }
 
-std::string Describe(const json& j) {
-    if (j.is_number_float()) return Number(j.get<double>());
-    std::string s = j.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
-    return s;
-}
-
-void RejectUnknownKeys(const json& obj, const std::string& path, std::initializer_list<std::string_view> known) {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool found = false;
-        for (std::string_view k : known) found = found || it.key() == k;
-        if (!found) {
-            std::string list;
-            for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-            Fail(Join(path, it.key()), "unknown field (expected one of: " + list + ")");
-        }
-    }
-}
-
-// Reads an optional number field and checks it lies in [lo, hi].
-float ReadFloat(const json& obj, std::string_view key, const std::string& path, float fallback, float lo, float hi) {
-    const auto it = obj.find(key);
-    if (it == obj.end()) return fallback;
-    const std::string field = Join(path, key);
-    if (!it->is_number()) Fail(field, "expected a number, got " + Describe(*it));
-    const double v = it->get<double>();
-    if (!std::isfinite(v) || v < lo || v > hi) {
-        Fail(field, "value " + Describe(*it) + " is outside " + Number(lo) + ".." + Number(hi));
-    }
-    return float(v);
-}
-
-float ReadPositive(const json& obj, std::string_view key, const std::string& path, float fallback, float hi) {
-    const float v = ReadFloat(obj, key, path, fallback, 0.0f, hi);
-    if (obj.contains(key) && v <= 0.0f) Fail(Join(path, key), "must be greater than 0");
+// An optional number in [lo, hi] that, when given, must be above 0 (a ratio, a decay).
+float ReadPositive(const JsonReader& r, const char* key, float fallback, float hi) {
+    const float v = r.FloatIn(key, 0.0f, hi, fallback);
+    if (!(v > 0.0f)) r.Fail(std::string("'") + key + "' must be greater than 0");
     return v;
 }
 
 // A cutoff of 0 switches the filter off; anything else must be an audible frequency.
-float ReadCutoff(const json& obj, std::string_view key, const std::string& path) {
-    const float v = ReadFloat(obj, key, path, 0.0f, 0.0f, kMaxCutoff);
-    if (v != 0.0f && v < 10.0f) Fail(Join(path, key), "cutoff must be 0 (off) or 10..20000 Hz");
+float ReadCutoff(const JsonReader& r, const char* key) {
+    const float v = r.FloatIn(key, 0.0f, kMaxCutoff, 0.0f);
+    if (v != 0.0f && v < 10.0f) r.Fail(std::string("'") + key + "': cutoff must be 0 (off) or 10..20000 Hz");
     return v;
 }
 
-SynthRecipe::Wave ReadWave(const json& obj, const std::string& path) {
-    const auto it = obj.find("wave");
-    if (it == obj.end()) return SynthRecipe::Wave::Sine;
-    const std::string field = Join(path, "wave");
-    if (!it->is_string()) Fail(field, "expected a string, got " + Describe(*it));
-    const std::string& s = it->get_ref<const std::string&>();
+SynthRecipe::Wave ReadWave(const JsonReader& r) {
+    const std::string s = r.String("wave", "sine");
     if (s == "sine") return SynthRecipe::Wave::Sine;
     if (s == "triangle") return SynthRecipe::Wave::Triangle;
     if (s == "square") return SynthRecipe::Wave::Square;
     if (s == "saw") return SynthRecipe::Wave::Saw;
     if (s == "noise") return SynthRecipe::Wave::Noise;
-    Fail(field, "unknown wave '" + s + "' (expected sine, triangle, square, saw or noise)");
+    r.Fail("unknown wave '" + s + "' (expected sine, triangle, square, saw or noise)");
 }
 
-SynthRecipe::Voice ReadVoice(const std::string& name, const json& j, const std::string& path) {
-    if (!j.is_object()) Fail(path, "expected an object, got " + Describe(j));
-    RejectUnknownKeys(j, path,
-                      {"wave", "gain", "attack", "decay", "sustain", "release", "slide", "slideTime", "noise",
-                       "lowpass", "highpass", "detune", "duty", "partials"});
+SynthRecipe::Voice ReadVoice(const std::string& name, const JsonReader& j) {
+    j.Only({"wave", "gain", "attack", "decay", "sustain", "release", "slide", "slideTime", "noise", "lowpass",
+            "highpass", "detune", "duty", "partials"});
     SynthRecipe::Voice v;
     v.name = name;
-    v.wave = ReadWave(j, path);
-    v.gain = ReadFloat(j, "gain", path, v.gain, 0.0f, 4.0f);
-    v.attack = ReadFloat(j, "attack", path, v.attack, 0.0f, 30.0f);
-    v.decay = ReadFloat(j, "decay", path, v.decay, 0.0f, 30.0f);
-    v.sustain = ReadFloat(j, "sustain", path, v.sustain, 0.0f, 1.0f);
-    v.release = ReadFloat(j, "release", path, v.release, 0.0f, 30.0f);
-    v.slide = ReadFloat(j, "slide", path, v.slide, -96.0f, 96.0f);
-    v.slideTime = ReadFloat(j, "slideTime", path, v.slideTime, 0.0f, 30.0f);
-    v.noise = ReadFloat(j, "noise", path, v.noise, 0.0f, 1.0f);
-    v.lowpass = ReadCutoff(j, "lowpass", path);
-    v.highpass = ReadCutoff(j, "highpass", path);
-    v.detune = ReadFloat(j, "detune", path, v.detune, 0.0f, 100.0f);
-    v.duty = ReadFloat(j, "duty", path, v.duty, 0.05f, 0.95f);
-    if (const auto it = j.find("partials"); it != j.end()) {
-        const std::string field = Join(path, "partials");
-        if (!it->is_array()) Fail(field, "expected an array, got " + Describe(*it));
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            const json& pj = (*it)[i];
-            const std::string ppath = field + "[" + std::to_string(i) + "]";
-            if (!pj.is_object()) Fail(ppath, "expected an object, got " + Describe(pj));
-            RejectUnknownKeys(pj, ppath, {"ratio", "gain", "decay"});
-            if (!pj.contains("ratio")) Fail(Join(ppath, "ratio"), "missing (frequency ratio to the note)");
+    v.wave = ReadWave(j);
+    v.gain = j.FloatIn("gain", 0.0f, 4.0f, v.gain);
+    v.attack = j.FloatIn("attack", 0.0f, 30.0f, v.attack);
+    v.decay = j.FloatIn("decay", 0.0f, 30.0f, v.decay);
+    v.sustain = j.FloatIn("sustain", 0.0f, 1.0f, v.sustain);
+    v.release = j.FloatIn("release", 0.0f, 30.0f, v.release);
+    v.slide = j.FloatIn("slide", -96.0f, 96.0f, v.slide);
+    v.slideTime = j.FloatIn("slideTime", 0.0f, 30.0f, v.slideTime);
+    v.noise = j.FloatIn("noise", 0.0f, 1.0f, v.noise);
+    v.lowpass = ReadCutoff(j, "lowpass");
+    v.highpass = ReadCutoff(j, "highpass");
+    v.detune = j.FloatIn("detune", 0.0f, 100.0f, v.detune);
+    v.duty = j.FloatIn("duty", 0.05f, 0.95f, v.duty);
+    if (j.Has("partials")) {
+        for (const JsonReader& pj : j.Objects("partials", 0, kMaxPartials)) {
+            pj.Only({"ratio", "gain", "decay"});
             SynthRecipe::Partial p;
-            p.ratio = ReadPositive(pj, "ratio", ppath, p.ratio, 64.0f);
-            p.gain = ReadFloat(pj, "gain", ppath, p.gain, 0.0f, 4.0f);
-            p.decay = ReadPositive(pj, "decay", ppath, p.decay, 30.0f);
+            if (!pj.Has("ratio")) pj.Fail("missing field 'ratio' (frequency ratio to the note)");
+            p.ratio = ReadPositive(pj, "ratio", p.ratio, 64.0f);
+            p.gain = pj.FloatIn("gain", 0.0f, 4.0f, p.gain);
+            p.decay = ReadPositive(pj, "decay", p.decay, 30.0f);
             v.partials.push_back(p);
         }
     }
     return v;
 }
 
-int ReadMidi(const json& note, const std::string& path) {
-    const auto it = note.find("note");
-    const std::string field = Join(path, "note");
-    if (it == note.end()) Fail(field, "missing (a note name such as \"C4\" or a MIDI number 0..127)");
-    if (it->is_number_integer()) {
-        const auto m = it->get<long long>();
-        if (m < 0 || m > 127) Fail(field, "MIDI number " + Describe(*it) + " is outside 0..127");
-        return int(m);
-    }
-    if (it->is_string()) {
-        const std::string& s = it->get_ref<const std::string&>();
+int ReadMidi(const JsonReader& note) {
+    if (!note.Has("note")) note.Fail("missing field 'note' (a note name such as \"C4\" or a MIDI number 0..127)");
+    const json& j = note.Get("note");
+    if (j.is_number_integer()) return note.IntIn("note", 0, 127);
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
         const int m = SynthRecipe::ParseNoteName(s);
-        if (m < 0) Fail(field, "unknown note name '" + s + "' (expected e.g. \"C4\", \"F#3\", \"Bb2\")");
+        if (m < 0) note.Fail("unknown note name '" + s + "' (expected e.g. \"C4\", \"F#3\", \"Bb2\")");
         return m;
     }
-    Fail(field, "expected a note name or a MIDI number, got " + Describe(*it));
+    note.Fail("'note' must be a note name or a MIDI number");
 }
 
-SynthRecipe::Note ReadNote(const json& j, const std::string& path, const std::vector<SynthRecipe::Voice>& voices,
-                           float maxBeats) {
-    if (!j.is_object()) Fail(path, "expected an object, got " + Describe(j));
-    RejectUnknownKeys(j, path, {"note", "start", "length", "voice", "velocity"});
+SynthRecipe::Note ReadNote(const JsonReader& j, const std::vector<SynthRecipe::Voice>& voices, float maxBeats) {
+    j.Only({"note", "start", "length", "voice", "velocity"});
     SynthRecipe::Note n;
-    n.midi = ReadMidi(j, path);
-    n.start = ReadFloat(j, "start", path, 0.0f, 0.0f, maxBeats);
-    if (!j.contains("length")) Fail(Join(path, "length"), "missing (beats the note is held)");
-    n.length = ReadPositive(j, "length", path, n.length, maxBeats);
-    n.velocity = ReadFloat(j, "velocity", path, n.velocity, 0.0f, 1.0f);
-    const auto vit = j.find("voice");
-    const std::string vfield = Join(path, "voice");
-    if (vit == j.end()) {
-        if (voices.size() != 1) Fail(vfield, "missing (required when the recipe has more than one voice)");
+    n.midi = ReadMidi(j);
+    n.start = j.FloatIn("start", 0.0f, maxBeats, 0.0f);
+    if (!j.Has("length")) j.Fail("missing field 'length' (beats the note is held)");
+    n.length = ReadPositive(j, "length", n.length, maxBeats);
+    n.velocity = j.FloatIn("velocity", 0.0f, 1.0f, n.velocity);
+    if (!j.Has("voice")) {
+        if (voices.size() != 1) j.Fail("missing field 'voice' (required when the recipe has more than one voice)");
         n.voice = 0;
     } else {
-        if (!vit->is_string()) Fail(vfield, "expected a voice name, got " + Describe(*vit));
-        const std::string& name = vit->get_ref<const std::string&>();
+        const std::string name = j.String("voice");
         n.voice = -1;
         for (std::size_t i = 0; i < voices.size(); ++i) {
             if (voices[i].name == name) n.voice = int(i);
         }
-        if (n.voice < 0) Fail(vfield, "no voice named '" + name + "' in voices");
+        if (n.voice < 0) j.Fail("'voice': no voice named '" + name + "' in voices");
     }
     return n;
 }
@@ -209,39 +151,36 @@ int SynthRecipe::ParseNoteName(const std::string& name) {
     return (midi < 0 || midi > 127) ? -1 : midi;
 }
 
-SynthRecipe SynthRecipe::FromJson(const json& j) {
-    if (!j.is_object()) Fail("recipe", "expected an object, got " + Describe(j));
-    RejectUnknownKeys(j, "", {"tempo", "beats", "loop", "gain", "voices", "notes"});
+SynthRecipe SynthRecipe::Read(const JsonReader& j) {
+    // Unknown keys first: a misspelt name says so rather than what its absence breaks.
+    j.Only({"tempo", "beats", "loop", "gain", "voices", "notes"});
     SynthRecipe r;
-    r.tempo = ReadFloat(j, "tempo", "", r.tempo, 1.0f, 1000.0f);
+    r.tempo = j.FloatIn("tempo", 1.0f, 1000.0f, r.tempo);
     const float maxBeats = kMaxSeconds / r.SecondsPerBeat();
-    r.beats = ReadFloat(j, "beats", "", r.beats, 0.0f, maxBeats);
-    if (const auto it = j.find("loop"); it != j.end()) {
-        if (!it->is_boolean()) Fail("loop", "expected true or false, got " + Describe(*it));
-        r.loop = it->get<bool>();
-    }
-    if (r.loop && r.beats <= 0.0f) Fail("beats", "a looping recipe needs its length in beats");
-    r.gain = ReadFloat(j, "gain", "", r.gain, 0.0f, 16.0f);
+    r.beats = j.FloatIn("beats", 0.0f, maxBeats, r.beats);
+    r.loop = j.Bool("loop", r.loop);
+    if (r.loop && r.beats <= 0.0f) j.Fail("'beats': a looping recipe needs its length in beats");
+    r.gain = j.FloatIn("gain", 0.0f, 16.0f, r.gain);
 
-    const auto vit = j.find("voices");
-    if (vit == j.end()) Fail("voices", "missing (an object of named voices)");
-    if (!vit->is_object() || vit->empty()) Fail("voices", "expected an object with at least one named voice");
-    for (auto it = vit->begin(); it != vit->end(); ++it) {
-        r.voices.push_back(ReadVoice(it.key(), it.value(), "voices." + it.key()));
-    }
+    const JsonReader voices = j.Child("voices");
+    if (voices.object().empty() || voices.object().size() > kMaxVoices)
+        voices.Fail("must hold 1 to " + std::to_string(kMaxVoices) + " named voices");
+    for (const auto& item : voices.object().items())
+        r.voices.push_back(ReadVoice(item.key(), voices.Child(item.key().c_str())));
 
-    const auto nit = j.find("notes");
-    if (nit == j.end()) Fail("notes", "missing (an array of notes)");
-    if (!nit->is_array() || nit->empty()) Fail("notes", "expected an array with at least one note");
-    for (std::size_t i = 0; i < nit->size(); ++i) {
-        const std::string path = "notes[" + std::to_string(i) + "]";
-        r.notes.push_back(ReadNote((*nit)[i], path, r.voices, maxBeats));
-        const Note& n = r.notes.back();
-        if (r.loop && n.start >= r.beats) {
-            Fail(path + ".start", "starts at or after the loop's end (beats " + Number(r.beats) + ")");
-        }
+    for (const JsonReader& nj : j.Objects("notes", 1, kMaxNotes)) {
+        r.notes.push_back(ReadNote(nj, r.voices, maxBeats));
+        if (r.loop && r.notes.back().start >= r.beats)
+            nj.Fail("'start': starts at or after the loop's end (beats " + Number(r.beats) + ")");
     }
     return r;
+}
+
+SynthRecipe SynthRecipe::FromJson(const json& j, const std::string& source) {
+    const JsonReader r(j, source, "recipe");
+    SynthRecipe recipe = Read(r);
+    r.RejectUnread();
+    return recipe;
 }
 
 }  // namespace Engine

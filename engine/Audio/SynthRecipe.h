@@ -5,6 +5,8 @@
 
 namespace Engine {
 
+class JsonReader;
+
 // How Synth makes one clip: a few voices (instrument settings) and the notes they play.
 // Times of notes are in beats at `tempo`; with the default tempo of 60 a beat is one second,
 // which is the natural unit for short sound effects. Envelope and slide times are seconds.
@@ -54,9 +56,13 @@ struct SynthRecipe {
 
     float SecondsPerBeat() const { return 60.0f / tempo; }
 
-    // Reads a recipe from its JSON form. Throws std::invalid_argument naming the offending field
-    // (for example "notes[2].note: unknown note name 'H4'") for missing, unknown or bad fields.
-    static SynthRecipe FromJson(const nlohmann::json& json);
+    // Reads a recipe from its object in a data file; a missing, unknown or bad field is a
+    // ContentError naming the entry (for example "recipe.notes[2]: unknown note name 'H4'"). The
+    // reader's file marks the keys it read, for the file's RejectUnread.
+    static SynthRecipe Read(const JsonReader& recipe);
+    // The same for a recipe on its own (source stands for its file in messages); its unknown
+    // keys are errors too.
+    static SynthRecipe FromJson(const nlohmann::json& json, const std::string& source = "recipe");
     // MIDI number of a note name such as "C4", "F#3" or "Bb2" (octave -1..9); -1 when malformed.
     static int ParseNoteName(const std::string& name);
 };

@@ -3,8 +3,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <stdexcept>
 
+#include "engine/Data/ContentError.h"
+#include "engine/Data/JsonReader.h"
 #include "engine/Platform/ContentFolder.h"
 
 namespace Engine {
@@ -55,62 +56,38 @@ const Form kBiddingId{IsUuidForm, "36 characters in the 8-4-4-4-12 hexadecimal f
 const Form kAppToken{[](std::string_view t) { return AllOf(t, 12, IsLowerAlnum); }, "12 lower-case letters and digits"};
 const Form kEventToken{[](std::string_view t) { return AllOf(t, 6, IsLowerAlnum); }, "6 lower-case letters and digits"};
 
-class Reader {
-public:
-    explicit Reader(std::string_view source) : m_Source(source) {}
+// A string field in its form. The rule never repeats the value: it may be a real key.
+std::string Checked(const JsonReader& r, const char* key, const Form& form) {
+    if (!r.Has(key)) r.Fail(std::string("missing field '") + key + "' (expected " + form.expected + ")");
+    const json& value = r.Get(key);
+    if (!value.is_string())
+        r.Fail(std::string("'") + key + "' must be a string of " + form.expected + ", not " + value.type_name());
+    const std::string text = value.get<std::string>();
+    if (!form.check(text))
+        r.Fail(std::string("'") + key + "' must be " + form.expected + ", not a string of " +
+               std::to_string(text.size()) + " characters that does not fit");
+    return text;
+}
 
-    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
-        throw std::runtime_error(m_Source + ": field \"" + field + "\": " + problem);
-    }
-
-    const json& Object(const json& parent, const std::string& parentPath, const char* key) const {
-        const std::string path = parentPath.empty() ? key : parentPath + "." + key;
-        const auto it = parent.find(key);
-        if (it == parent.end()) Fail(path, "missing (expected an object)");
-        if (!it->is_object()) Fail(path, std::string("expected an object, found ") + it->type_name());
-        return *it;
-    }
-
-    std::string String(const json& parent, const std::string& parentPath, const char* key, const Form& form) const {
-        const std::string path = parentPath + "." + key;
-        const auto it = parent.find(key);
-        if (it == parent.end()) Fail(path, std::string("missing (expected ") + form.expected + ")");
-        return Checked(*it, path, form);
-    }
-
-    std::string Checked(const json& value, const std::string& path, const Form& form) const {
-        if (!value.is_string())
-            Fail(path, std::string("expected a string of ") + form.expected + ", found " + value.type_name());
-        const std::string text = value.get<std::string>();
-        if (!form.check(text))
-            Fail(path, std::string("expected ") + form.expected + ", found a string of " + std::to_string(text.size()) +
-                           " characters that does not fit");
-        return text;
-    }
-
-private:
-    std::string m_Source;
-};
-
-AdUnitIds ReadAdUnits(const Reader& r, const json& units, const std::string& path) {
+AdUnitIds ReadAdUnits(const JsonReader& units) {
     AdUnitIds ids;
-    ids.interstitial = r.String(units, path, "interstitial", kAdUnit);
-    ids.rewarded = r.String(units, path, "rewarded", kAdUnit);
-    ids.banner = r.String(units, path, "banner", kAdUnit);
-    ids.crossPromo = r.String(units, path, "crossPromo", kCrossPromo);
+    ids.interstitial = Checked(units, "interstitial", kAdUnit);
+    ids.rewarded = Checked(units, "rewarded", kAdUnit);
+    ids.banner = Checked(units, "banner", kAdUnit);
+    ids.crossPromo = Checked(units, "crossPromo", kCrossPromo);
     // The game tells the formats' callbacks apart by ad unit, so they must differ.
-    if (ids.rewarded == ids.interstitial) r.Fail(path + ".rewarded", "must differ from \"interstitial\"");
-    if (ids.banner == ids.interstitial) r.Fail(path + ".banner", "must differ from \"interstitial\"");
-    if (ids.banner == ids.rewarded) r.Fail(path + ".banner", "must differ from \"rewarded\"");
+    if (ids.rewarded == ids.interstitial) units.Fail("'rewarded' must differ from 'interstitial'");
+    if (ids.banner == ids.interstitial) units.Fail("'banner' must differ from 'interstitial'");
+    if (ids.banner == ids.rewarded) units.Fail("'banner' must differ from 'rewarded'");
     return ids;
 }
 
-BiddingNetworkIds ReadBidding(const Reader& r, const json& ids, const std::string& path) {
+BiddingNetworkIds ReadBidding(const JsonReader& ids) {
     BiddingNetworkIds out;
-    out.appId = r.String(ids, path, "appId", kBiddingId);
-    out.banner = r.String(ids, path, "banner", kBiddingId);
-    out.interstitial = r.String(ids, path, "interstitial", kBiddingId);
-    out.rewarded = r.String(ids, path, "rewarded", kBiddingId);
+    out.appId = Checked(ids, "appId", kBiddingId);
+    out.banner = Checked(ids, "banner", kBiddingId);
+    out.interstitial = Checked(ids, "interstitial", kBiddingId);
+    out.rewarded = Checked(ids, "rewarded", kBiddingId);
     return out;
 }
 
@@ -135,49 +112,44 @@ ServiceConfig ServiceConfig::Parse(std::string_view text, std::string_view sourc
     try {
         root = json::parse(text);
     } catch (const json::parse_error& e) {
-        throw std::runtime_error(source + ": not valid JSON: " + e.what());
+        throw ContentError(source, "file", std::string("is not valid JSON: ") + e.what());
     }
-    if (!root.is_object()) throw std::runtime_error(source + ": expected a JSON object at the top level");
-
-    const Reader r(source);
+    const JsonReader r(root, source, "root");
     ServiceConfig config;
 
-    const json& mediation = r.Object(root, "", "mediation");
-    config.mediationSdkKey = r.String(mediation, "mediation", "sdkKey", kSdkKey);
-    const json& adUnits = r.Object(mediation, "mediation", "adUnits");
-    config.androidAdUnits =
-        ReadAdUnits(r, r.Object(adUnits, "mediation.adUnits", "android"), "mediation.adUnits.android");
-    config.iosAdUnits = ReadAdUnits(r, r.Object(adUnits, "mediation.adUnits", "ios"), "mediation.adUnits.ios");
-    const json& bidding = r.Object(mediation, "mediation", "biddingNetwork");
-    config.androidBidding =
-        ReadBidding(r, r.Object(bidding, "mediation.biddingNetwork", "android"), "mediation.biddingNetwork.android");
-    config.iosBidding =
-        ReadBidding(r, r.Object(bidding, "mediation.biddingNetwork", "ios"), "mediation.biddingNetwork.ios");
+    const JsonReader mediation = r.Child("mediation");
+    config.mediationSdkKey = Checked(mediation, "sdkKey", kSdkKey);
+    const JsonReader adUnits = mediation.Child("adUnits");
+    config.androidAdUnits = ReadAdUnits(adUnits.Child("android"));
+    config.iosAdUnits = ReadAdUnits(adUnits.Child("ios"));
+    const JsonReader bidding = mediation.Child("biddingNetwork");
+    config.androidBidding = ReadBidding(bidding.Child("android"));
+    config.iosBidding = ReadBidding(bidding.Child("ios"));
 
-    const json& attribution = r.Object(root, "", "attribution");
-    config.attributionAppToken = r.String(attribution, "attribution", "appToken", kAppToken);
-    const json& tokens = r.Object(attribution, "attribution", "eventTokens");
+    const JsonReader attribution = r.Child("attribution");
+    config.attributionAppToken = Checked(attribution, "appToken", kAppToken);
+    const JsonReader tokens = attribution.Child("eventTokens");
     std::map<std::string, std::string> nameOfToken;
-    for (const auto& item : tokens.items()) {
-        const std::string path = "attribution.eventTokens." + item.key();
-        const std::string token = r.Checked(item.value(), path, kEventToken);
+    for (const auto& item : tokens.object().items()) {
+        const std::string token = Checked(tokens, item.key().c_str(), kEventToken);
         // One token per event, or the service could not tell two milestones apart.
         if (const auto [it, fresh] = nameOfToken.emplace(token, item.key()); !fresh)
-            r.Fail(path, "has the same token as \"" + it->second + "\"");
+            tokens.Fail("'" + item.key() + "' has the same token as '" + it->second + "'");
         config.eventTokens[item.key()] = token;
     }
     for (const auto& name : RequiredEventTokenNames())
         if (!config.eventTokens.contains(name))
-            r.Fail("attribution.eventTokens." + name, std::string("missing (expected ") + kEventToken.expected + ")");
+            tokens.Fail("missing field '" + name + "' (expected " + kEventToken.expected + ")");
+    r.RejectUnread();
     return config;
 }
 
 ServiceConfig ServiceConfig::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot open the service configuration");
+    if (!in) throw ContentError(path, "file", "cannot be opened (missing or unreadable)");
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) throw std::runtime_error(path + ": cannot read the service configuration");
+    if (in.bad()) throw ContentError(path, "file", "cannot be read");
     return Parse(text.str(), path);
 }
 

@@ -22,9 +22,10 @@ struct BiddingNetworkIds {
     std::string rewarded;
 };
 
-// The identifiers, keys and tokens of the outside services, read from services.json. Load
-// checks every value's form and throws std::runtime_error naming the file and the field.
-// Error messages never repeat a value, since it may be a real key.
+// The identifiers, keys and tokens of the outside services, read from services.json through the
+// data reader. Load checks every value's form; a bad file is a ContentError naming the file, the
+// entry and the rule (an unknown key too). Error messages never repeat a value, since it may be a
+// real key.
 class ServiceConfig {
 public:
     std::string mediationSdkKey;  // 86 letters, digits, '-' and '_'

@@ -1,5 +1,4 @@
 #pragma once
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -13,12 +12,10 @@ namespace Quillmoor::Core {
 //                      "SpatialBlend": 0, "Clip": {<synth recipe>}}, ...]}
 class SoundTable {
 public:
-    // Reads and renders the table at path. On bad data returns false and sets error to a line
-    // naming the file and the field; rows is then left as it was.
-    static bool Load(const std::string& path, std::vector<AudioClipData>& rows, std::string& error);
-    // The same from parsed JSON; throws std::invalid_argument naming the field. With render
-    // false the recipes are checked but no clip is made (Clip stays empty).
-    static std::vector<AudioClipData> FromJson(const nlohmann::json& json, bool render = true);
+    // Reads the table at path through the data reader: a bad table is an Engine::ContentError
+    // naming the file, the entry and the rule. With render false the recipes are checked but
+    // no clip is made (Clip stays empty).
+    static std::vector<AudioClipData> Load(const std::string& path, bool render = true);
 };
 
 }  // namespace Quillmoor::Core

@@ -15,8 +15,6 @@
 #include "Game/Town/HoldToBuildController.h"
 #include "Game/Tutorial/TutorialManager.h"
 #include "Scene/BlockTemplates.h"
-#include "Scene/ContentError.h"
-#include "Scene/JsonReader.h"
 #include "Scene/WidgetsScene.h"
 #include "VFX/ConfettiController.h"
 #include "engine/Core/Debug.h"
@@ -50,13 +48,7 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool 
     auto key = std::make_pair(soundsPath, renderSounds);
     auto it = s_SoundCache.find(key);
     if (it == s_SoundCache.end()) {
-        std::vector<Quillmoor::Core::AudioClipData> rows;
-        try {
-            rows = Quillmoor::Core::SoundTable::FromJson(JsonReader::LoadFile(soundsPath), renderSounds);
-        } catch (const std::invalid_argument& e) {
-            throw ContentError(soundsPath, "m_AudioClips", e.what());
-        }
-        it = s_SoundCache.emplace(key, std::move(rows)).first;
+        it = s_SoundCache.emplace(key, Quillmoor::Core::SoundTable::Load(soundsPath, renderSounds)).first;
     }
     c->sounds = it->second;
     return c;

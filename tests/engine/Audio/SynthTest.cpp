@@ -9,6 +9,7 @@
 
 #include "engine/Audio/Synth.h"
 #include "engine/Audio/SynthRecipe.h"
+#include "engine/Data/ContentError.h"
 
 using namespace Engine;
 using nlohmann::json;
@@ -75,45 +76,51 @@ TEST(SynthRecipeTest, ReadsNotesByNameOrNumberAndDefaultsTheOnlyVoice) {
     EXPECT_FLOAT_EQ(r.SecondsPerBeat(), 0.5f);
 }
 
-// Each bad recipe must be refused with a message that starts with the faulty field's path.
-TEST(SynthRecipeTest, BadRecipesNameTheField) {
+// Each bad recipe is refused through the data reader, naming the entry and the faulty field.
+TEST(SynthRecipeTest, BadRecipesNameTheEntryAndTheField) {
     const std::string voice = R"("voices": {"a": {}, "b": {}}, )";
     const std::string note = R"("notes": [{"note": "C4", "length": 1, "voice": "a"}])";
     const struct {
         std::string json;
-        std::string field;
+        std::string entry;
+        std::string rule;
     } cases[] = {
-        {"[1, 2]", "recipe"},
-        {R"({"notes": [{"note": "C4", "length": 1}]})", "voices"},
-        {"{" + voice + R"("notes": []})", "notes"},
-        {"{" + voice + note + R"(, "tempi": 90})", "tempi"},
-        {"{" + voice + note + R"(, "tempo": 0})", "tempo"},
-        {"{" + voice + note + R"(, "loop": true})", "beats"},
-        {"{" + voice + note + R"(, "loop": "yes", "beats": 4})", "loop"},
-        {R"({"voices": {"pad": {"wave": "sinus"}}, )" + note + "}", "voices.pad.wave"},
-        {R"({"voices": {"pad": {"sustain": 2}}, )" + note + "}", "voices.pad.sustain"},
-        {R"({"voices": {"pad": {"attack": "slow"}}, )" + note + "}", "voices.pad.attack"},
-        {R"({"voices": {"pad": {"lowpass": 5}}, )" + note + "}", "voices.pad.lowpass"},
-        {R"({"voices": {"pad": {"partials": [{"gain": 1}]}}, )" + note + "}", "voices.pad.partials[0].ratio"},
-        {R"({"voices": {"pad": {"atack": 0.1}}, )" + note + "}", "voices.pad.atack"},
+        {"[1, 2]", "recipe", "expected an object"},
+        {R"({"notes": [{"note": "C4", "length": 1}]})", "recipe", "'voices'"},
+        {"{" + voice + R"("notes": []})", "recipe", "'notes'"},
+        {"{" + voice + note + R"(, "tempi": 90})", "recipe", "unknown field 'tempi'"},
+        {"{" + voice + note + R"(, "tempo": 0})", "recipe", "'tempo' is 0, outside 1..1000"},
+        {"{" + voice + note + R"(, "loop": true})", "recipe", "'beats'"},
+        {"{" + voice + note + R"(, "loop": "yes", "beats": 4})", "recipe", "'loop'"},
+        {R"({"voices": {"pad": {"wave": "sinus"}}, )" + note + "}", "recipe.voices.pad", "unknown wave 'sinus'"},
+        {R"({"voices": {"pad": {"sustain": 2}}, )" + note + "}", "recipe.voices.pad", "'sustain' is 2"},
+        {R"({"voices": {"pad": {"attack": "slow"}}, )" + note + "}", "recipe.voices.pad", "'attack' must be a number"},
+        {R"({"voices": {"pad": {"lowpass": 5}}, )" + note + "}", "recipe.voices.pad", "'lowpass'"},
+        {R"({"voices": {"pad": {"partials": [{"gain": 1}]}}, )" + note + "}", "recipe.voices.pad.partials[0]",
+         "'ratio'"},
+        {R"({"voices": {"pad": {"atack": 0.1}}, )" + note + "}", "recipe.voices.pad", "unknown field 'atack'"},
         {"{" + voice +
              R"("notes": [{"note": "C4", "length": 1, "voice": "a"}, {"note": "H4", "length": 1, "voice": "a"}]})",
-         "notes[1].note"},
-        {"{" + voice + R"("notes": [{"note": 128, "length": 1, "voice": "a"}]})", "notes[0].note"},
-        {"{" + voice + R"("notes": [{"length": 1, "voice": "a"}]})", "notes[0].note"},
-        {"{" + voice + R"("notes": [{"note": "C4", "voice": "a"}]})", "notes[0].length"},
-        {"{" + voice + R"("notes": [{"note": "C4", "length": 0, "voice": "a"}]})", "notes[0].length"},
-        {"{" + voice + R"("notes": [{"note": "C4", "length": 1, "voice": "lead"}]})", "notes[0].voice"},
-        {"{" + voice + R"("notes": [{"note": "C4", "length": 1}]})", "notes[0].voice"},
+         "recipe.notes[1]", "unknown note name 'H4'"},
+        {"{" + voice + R"("notes": [{"note": 128, "length": 1, "voice": "a"}]})", "recipe.notes[0]",
+         "'note' is 128, outside 0..127"},
+        {"{" + voice + R"("notes": [{"length": 1, "voice": "a"}]})", "recipe.notes[0]", "'note'"},
+        {"{" + voice + R"("notes": [{"note": "C4", "voice": "a"}]})", "recipe.notes[0]", "'length'"},
+        {"{" + voice + R"("notes": [{"note": "C4", "length": 0, "voice": "a"}]})", "recipe.notes[0]", "'length'"},
+        {"{" + voice + R"("notes": [{"note": "C4", "length": 1, "voice": "lead"}]})", "recipe.notes[0]",
+         "no voice named 'lead'"},
+        {"{" + voice + R"("notes": [{"note": "C4", "length": 1}]})", "recipe.notes[0]", "'voice'"},
         {"{" + voice + R"("loop": true, "beats": 4, "notes": [{"note": "C4", "start": 4, "length": 1, "voice": "a"}]})",
-         "notes[0].start"},
+         "recipe.notes[0]", "'start'"},
     };
     for (const auto& c : cases) {
         try {
-            SynthRecipe::FromJson(json::parse(c.json));
+            SynthRecipe::FromJson(json::parse(c.json), "example.json");
             ADD_FAILURE() << "accepted: " << c.json;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.field + ":", 0), 0u) << e.what() << "\n  for " << c.json;
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), "example.json");
+            EXPECT_EQ(e.entry(), c.entry) << e.what() << "\n  for " << c.json;
+            EXPECT_NE(e.rule().find(c.rule), std::string::npos) << e.what() << "\n  for " << c.json;
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/Audio/NullAudioBackend.h"
 #include "engine/Audio/Synth.h"
 #include "engine/Audio/SynthRecipe.h"
+#include "support/BrokenData.h"
 #include "support/TestClips.h"
 
 using namespace core_test;
@@ -153,7 +154,7 @@ TEST_F(AudioManagerTest, UnknownNamesAndAMissingManagerDoNothing) {
 // The shipped table: every name the game plays, a music loop long enough not to wear.
 TEST(SoundTable, ShippedTableHasEverySoundTheGameNames) {
     const std::string path = std::string(BRICKWISE_SOURCE_DIR) + "/data/sounds.json";
-    const auto rows = SoundTable::FromJson(ReadJson(path), /*render=*/false);
+    const auto rows = SoundTable::Load(path, /*render=*/false);
     std::set<std::string> names;
     for (const AudioClipData& row : rows) names.insert(row.Name);
     for (const char* name : {"MainMusic", "UIClick", "ButtonTap", "Combo", "FinalBlock", "Win", "Fail", "Pop",
@@ -183,42 +184,42 @@ TEST(SoundTable, ShippedTableHasEverySoundTheGameNames) {
     EXPECT_GE(stretches.size(), 5u) << "of " << count << " stretches";
 }
 
-TEST(SoundTable, BadTablesNameTheFileAndTheField) {
-    const auto folder = FreshFolder();
+// Read through the one data reader: file, entry and rule, for the table's rows and the recipes
+// inside them alike.
+TEST(SoundTable, BadTablesNameTheFileTheEntryAndTheRule) {
     const std::string ok = R"("Clip": {"voices": {"v": {}}, "notes": [{"note": "C4", "length": 0.1}]})";
     const struct {
         std::string text;
-        const char* field;
+        const char* entry;
+        const char* rule;
     } cases[] = {
-        {"[1, 2", "not valid JSON"},
-        {R"({"m_AudioClips": [{)" + ok + "}]}", "m_AudioClips[0].Name"},
-        {R"({"m_AudioClips": [{"Name": "A", "Volume": 2, )" + ok + "}]}", "m_AudioClips[0] (\"A\").Volume"},
-        {R"({"m_AudioClips": [{"Name": "A", "Colour": 1, )" + ok + "}]}", "m_AudioClips[0] (\"A\").Colour"},
+        {"[1, 2", "file", "not valid JSON"},
+        {R"({"m_AudioClips": []})", "root", "at least one sound"},
+        {R"({"m_AudioClips": [{)" + ok + "}]}", "root.m_AudioClips[0]", "missing field 'Name'"},
+        {R"({"m_AudioClips": [{"Name": "A", "Volume": 2, )" + ok + "}]}", "root.m_AudioClips[0]",
+         "'Volume' is 2, outside 0..1"},
+        {R"({"m_AudioClips": [{"Name": "A", "Pitch": -1, )" + ok + "}]}", "root.m_AudioClips[0]",
+         "'Pitch' is -1, outside 0..3"},
+        {R"({"m_AudioClips": [{"Name": "A", "Colour": 1, )" + ok + "}]}", "root.m_AudioClips[0]",
+         "unknown field 'Colour'"},
         {R"({"m_AudioClips": [{"Name": "A", "Clip": {"voices": {"v": {}}, "notes": [{"note": "H4", "length": 1}]}}]})",
-         "m_AudioClips[0] (\"A\").Clip.notes[0].note"},
-        {R"({"m_AudioClips": [{"Name": "A", )" + ok + R"(}, {"Name": "A", )" + ok + "}]}",
-         "m_AudioClips[1] (\"A\").Name"},
+         "root.m_AudioClips[0].Clip.notes[0]", "unknown note name 'H4'"},
+        {R"({"m_AudioClips": [{"Name": "A", "Clip": {"voices": {"v": {"atack": 1}}, "notes": [{"note": 1, "length": 1}]}}]})",
+         "root.m_AudioClips[0].Clip.voices.v", "unknown field 'atack'"},
+        {R"({"m_AudioClips": [{"Name": "A", )" + ok + R"(}, {"Name": "A", )" + ok + "}]}", "root.m_AudioClips[1]",
+         "a second row named 'A'"},
+        {R"({"m_AudioClips": [{"Name": "A", )" + ok + R"(}], "m_Music": 1})", "root", "unknown field 'm_Music'"},
     };
-    for (const auto& c : cases) {
-        const auto path = (folder / "sounds.json").string();
-        WriteText(path, c.text);
-        std::vector<AudioClipData> rows = {Row("Kept", nullptr)};
-        std::string error;
-        EXPECT_FALSE(SoundTable::Load(path, rows, error)) << c.text;
-        EXPECT_TRUE(error.starts_with(path + ": ")) << error;
-        EXPECT_NE(error.find(c.field), std::string::npos) << error;
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].Name, "Kept");
-    }
+    for (const auto& c : cases)
+        testing_files::ExpectBrokenFile(
+            "sounds.json", c.text, [](const std::string& path) { SoundTable::Load(path); }, c.rule, c.entry);
 }
 
 TEST(SoundTable, LoadRendersEachRowsClip) {
     const auto path = (FreshFolder() / "sounds.json").string();
     WriteText(path, R"({"m_AudioClips": [{"Name": "Tick", "isMusic": false, "Volume": 0.5, "Pitch": 1.5,
         "Clip": {"voices": {"v": {}}, "notes": [{"note": "C5", "length": 0.1}]}}]})");
-    std::vector<AudioClipData> rows;
-    std::string error;
-    ASSERT_TRUE(SoundTable::Load(path, rows, error)) << error;
+    const std::vector<AudioClipData> rows = SoundTable::Load(path);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].Name, "Tick");
     EXPECT_FLOAT_EQ(rows[0].Volume, 0.5f);
