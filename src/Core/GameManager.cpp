@@ -129,7 +129,15 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
 
 float GameManager::GetPlayTime() const { return m_GameData.playTime + Engine::Time::time - m_FocusTime; }
 
-void GameManager::OnSettingsActive(bool active) { m_GameState = active ? GameState::Paused : GameState::Started; }
+void GameManager::OnSettingsActive(bool active) {
+    // The settings window pauses play and resumes it. Hiding the panel for a win or a loss reports
+    // the window opening: that must not turn the win or the loss into a pause, nor a later close
+    // into play in the middle of either.
+    if (active && m_GameState == GameState::Started)
+        m_GameState = GameState::Paused;
+    else if (!active && m_GameState == GameState::Paused)
+        m_GameState = GameState::Started;
+}
 
 void GameManager::SaveSettings(std::shared_ptr<SettingsData> settingsData) {
     m_GameData.settingsData = std::move(settingsData);

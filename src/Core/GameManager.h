@@ -79,7 +79,8 @@ protected:
     // Losing focus adds the play time since the last gain and saves; gaining focus restarts the count.
     void OnApplicationFocus(bool hasFocus) final;
     float GetPlayTime() const;
-    // The settings panel opened (Paused) or closed (Started).
+    // The settings panel opened (Started to Paused) or closed (Paused to Started); a win or a loss
+    // keeps its state.
     void OnSettingsActive(bool active);
     // Puts the settings into effect everywhere they show: called once the record is loaded and
     // again after every change, so each choice changes the screen at once. A subclass applies

@@ -5,6 +5,8 @@
 #include "engine/Core/Prefab.h"
 #include "engine/Math/Vector3.h"
 
+class RisingTextUI;
+
 // The rising score texts of merges, placed at the screen projection of a world point. Each text
 // is a fresh copy of the template that frees itself when it is done; the panel keeps no list.
 class RisingTextPanel : public Engine::Component {
@@ -16,6 +18,9 @@ public:
 
     // "+value" over `position`, rising after `_Delay` seconds.
     void EmitText(int value, const Engine::Vector3& position, float _Delay);
+    // Called by a text as it shows: every shown text it would run into is lifted above it, and
+    // those above them in turn, so the texts of a chain stack up instead of piling on one spot.
+    void MakeRoomFor(RisingTextUI& _Shown);
 
 protected:
     void Awake() override;

@@ -1,7 +1,9 @@
 #include "VFX/RisingTextUI.h"
 
+#include <algorithm>
 #include <string>
 
+#include "VFX/RisingTextPanel.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
@@ -35,6 +37,10 @@ Engine::Coroutine RisingTextUI::RiseSequence(Engine::Vector3 target, float durat
     co_await Engine::WaitForSeconds{_Delay};
     Engine::Text* label = m_Text.Get();
     if (label) label->SetEnabled(true);
+    m_Shown = true;
+    // The texts of a chain start on the same cell a moment apart: the earlier ones move up.
+    if (Engine::Transform* parent = transform().parent())
+        if (RisingTextPanel* panel = parent->gameObject().GetComponent<RisingTextPanel>()) panel->MakeRoomFor(*this);
     // A zero duration rises in a single frame.
     const float speed = duration > 0.0f ? 1.0f / duration : 1.0f / Engine::Time::kFixedFrame;
     const Engine::Vector3 start = transform().position();
@@ -47,9 +53,13 @@ Engine::Coroutine RisingTextUI::RiseSequence(Engine::Vector3 target, float durat
             c.a = m_FadeCurve.Evaluate(t);
             label->color = c;
         }
-        transform().SetPosition(start + (target - start) * t);
+        // A lift glides in within about a tenth of a second.
+        const float glide = 10.0f * static_cast<float>(Engine::Screen::height()) * Engine::Time::deltaTime;
+        m_Lift = std::min(m_LiftTarget, m_Lift + glide);
+        transform().SetPosition(start + (target - start) * t + Engine::Vector3{0.0f, m_Lift, 0.0f});
         co_await Engine::NextFrame{};
     }
+    m_Shown = false;
     gameObject().SetActive(false);
     // Nothing refers to a finished text: free it rather than keep one object per merge.
     gameObject().scene().Destroy(&gameObject());

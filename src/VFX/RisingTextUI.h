@@ -29,6 +29,18 @@ public:
     // camera), hidden, and starts its rise after `_Delay` seconds. A value of 0 is shown as 5.
     void Initialize(int value, const Engine::Vector3& position, float _Delay);
 
+    // Shown (past its delay) and still rising.
+    bool IsShown() const { return m_Shown; }
+    // Moves the whole rise up by `pixels`, glided in over a moment; the panel calls it to make room
+    // for a newer text below.
+    void Lift(float pixels) { m_LiftTarget += pixels; }
+    // How far the lifts asked for so far are still to go, in pixels.
+    float PendingLift() const { return m_LiftTarget - m_Lift; }
+
 private:
+    bool m_Shown = false;
+    float m_Lift = 0.0f;
+    float m_LiftTarget = 0.0f;
+
     Engine::Coroutine RiseSequence(Engine::Vector3 target, float duration, float _Delay);
 };

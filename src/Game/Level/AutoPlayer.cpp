@@ -101,8 +101,7 @@ bool AutoPlayer::PressRestartIfFailed() {
     const BrickwiseGameManager* game = m_Game.Get();
     Quillmoor::Core::UIManager* ui = game ? game->m_UIManager.Get() : nullptr;
     Quillmoor::UI::FailPanel* fail = ui ? ui->m_FailPanel.Get() : nullptr;
-    // The fail panel is up (the game state reads Paused then: hiding the settings gear pauses):
-    // tap its restart button as a player would.
+    // The fail panel is up: tap its restart button as a player would.
     if (!fail || !fail->gameObject().activeInHierarchy()) {
         m_FailShownFrames = 0;
         return false;

@@ -393,10 +393,12 @@ void BrickwiseGameManager::BlockMerged(GridBlock* _NewBlock, GridCell* _GridCell
     // After the removal: a won level saves below, and the saved board must be the one on screen.
     UpdateGridData();
     m_GameData.materialScore = Quillmoor::Core::AddSaturated(m_GameData.materialScore, score);
+    // The merges of a chain that goes on after a win: the record is at the next level already, the
+    // top bar not until the house is built; the material bar stays with the top bar.
+    const int shown = m_GameState == GameState::Win ? m_GameData.progressionLevel - 1 : m_GameData.progressionLevel;
     if (ui)
-        ui->SetBar(m_GameData.materialScore, m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel),
-                   m_ProgressionSO->GetTotalTargetScore(m_GameData.progressionLevel - 1), m_GameData.progressionLevel,
-                   nullptr, 0.7f);
+        ui->SetBar(m_GameData.materialScore, m_ProgressionSO->GetTotalTargetScore(shown),
+                   m_ProgressionSO->GetTotalTargetScore(shown - 1), shown, nullptr, 0.7f);
     if (m_ProgressionSO->IsScoreTargetAchieved(m_GameData.materialScore, m_GameData.progressionLevel))
         StartCoroutine(WinLevelSequence());
 }
@@ -655,8 +657,8 @@ bool BrickwiseGameManager::CanOfferSecondChance() const {
 }
 
 bool BrickwiseGameManager::IsFailPanelUp() const {
-    // The state reads Paused while the panel is up (it hides the settings gear), so the panel
-    // itself says whether the level is lost.
+    // The state says Fail from the start of the sinking on, before the panel is there to offer a
+    // second chance: the panel itself says whether the level is lost.
     const UIManager* ui = m_UIManager.Get();
     const Quillmoor::UI::FailPanel* fail = ui ? ui->m_FailPanel.Get() : nullptr;
     return fail && fail->gameObject().activeInHierarchy();

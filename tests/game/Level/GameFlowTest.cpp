@@ -21,6 +21,7 @@
 #include "UI/FailPanel.h"
 #include "UI/LevelNewMaterialPanel.h"
 #include "UI/LevelPanel.h"
+#include "UI/ProgressionBarController.h"
 #include "UI/SettingsPanel.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
@@ -539,6 +540,13 @@ TEST(GameFlow, TheWinWaitsForTheChainAndShowsTheNewLevelAfterwards) {
         g.world().StepFrames(1);
         if (!merges.empty()) {
             EXPECT_EQ(g.game().gameData().progressionLevel, 2) << "won at the first merge";
+            // Hiding the settings gear for the win does not make it a pause.
+            EXPECT_EQ(g.game().gameState(), GameState::Win);
+        }
+        // The material bar and the top bar show the same level, through the chain too.
+        const auto* bar = g.game().m_UIManager->m_ProgressionBarController.Get();
+        if (bar && bar->m_ProgressionBarGroup->gameObject().activeInHierarchy()) {
+            EXPECT_EQ("Level " + bar->m_PlayerLevelText->text, LevelShown(g)) << "at " << Engine::Time::time;
         }
         if (LevelShown(g) != "Level 2") changed = Engine::Time::time;
     }

@@ -185,6 +185,31 @@ TEST_F(MergeFeedbackTest, RisingTextWaitsRisesAndLeaves) {
     EXPECT_EQ(Items(*texts), 0) << "gone after its life";
 }
 
+TEST_F(MergeFeedbackTest, TheRisingTextsOfAChainStackUpInsteadOfOverlapping) {
+    // A chain: each merge's text starts on the same cell a moment after the one before.
+    const int values[] = {20, 80, 160};
+    for (int v : values) {
+        texts->EmitText(v, ahead, 0.5f);
+        world.Step(0.25f);
+    }
+    int framesBothShown = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        world.StepFrames(1);
+        std::vector<Rect> shown;
+        for (RisingTextUI* t : texts->gameObject().GetComponentsInChildren<RisingTextUI>(false))
+            if (t->IsShown() && t->PendingLift() <= 0.0f)
+                shown.push_back(t->gameObject().GetComponent<RectTransform>()->GetScreenRect());
+        if (shown.size() >= 2) ++framesBothShown;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                const Rect &a = shown[i], &b = shown[j];
+                EXPECT_TRUE(a.yMax() <= b.yMin() + 0.5f || b.yMax() <= a.yMin() + 0.5f)
+                    << "frame " << frame << ": texts at " << a.y << " and " << b.y << " overlap";
+            }
+    }
+    EXPECT_GT(framesBothShown, 30) << "the chain's texts were on screen together";
+}
+
 struct ValueCase {
     int value;
     int valueMin, valueMax;
