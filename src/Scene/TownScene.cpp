@@ -288,7 +288,8 @@ void BuildHouse(Engine::Scene& scene, Engine::Transform& houses, Engine::Transfo
     text.alignment = Engine::Text::Anchor::MiddleCenter;
     text.color = c.labelTextColor;
     text.raycastTarget = false;
-    label.AddComponent<BillboardUI>();
+    // In a house's close-up the next plot's label would be cut by the screen's edge.
+    label.AddComponent<BillboardUI>().m_KeepOnScreen = true;
     house.m_BuildingLevelCanvas = &label;
     house.m_BuildingLevelText = &text;
 

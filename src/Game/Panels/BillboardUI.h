@@ -1,9 +1,23 @@
 #pragma once
 #include "engine/Core/Component.h"
+#include "engine/Math/Vector3.h"
 
 // A world-space label that always faces the camera: every frame its world rotation becomes the
-// main camera's.
+// main camera's. With m_KeepOnScreen, a label that the screen's edge would cut (its place partly
+// on screen) slides in just far enough to be read whole; back at its own place once there is room.
 class BillboardUI : public Engine::Component {
 public:
+    bool m_KeepOnScreen = false;
+    // Kept free at each edge, as a fraction of the screen's width.
+    float m_EdgeMargin = 0.02f;
+
     void LateUpdate() override;
+
+private:
+    void KeepOnScreen();
+
+    // The slide given last frame and where it left the label: taken back first, unless something
+    // else has moved the label since.
+    Engine::Vector3 m_Slide;
+    Engine::Vector3 m_SlidTo;
 };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "Game/Panels/BillboardUI.h"
 #include "Game/Panels/SideButton.h"
 #include "Game/Panels/TextRectFitter.h"
 #include "Game/Panels/UIPulseAnimation.h"
 #include "UI/UIButton.h"
+#include "engine/Core/Transform.h"
+#include "engine/Render/Camera.h"
 #include "engine/Tween/Tweens.h"
 #include "engine/UI/Button.h"
 #include "engine/UI/CanvasGroup.h"
@@ -171,3 +174,49 @@ TEST_F(SideButtonTest, OpeningWhileClosingTurnsBackFromWhereTheBarIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A house label (a world-space canvas of 2.4 x 0.8 units under a billboard) in front of a camera
+// looking up +Z on the 1080 x 2400 screen.
+class KeepOnScreenTest : public UiWorld {
+protected:
+    KeepOnScreenTest() {
+        scene().CreateGameObject("Camera").AddComponent<Engine::Camera>();
+        label = &scene().CreateGameObject("Label");
+        Engine::GameObject& c = scene().CreateGameObject("Canvas", &label->transform());
+        c.transform().SetLocalScale(0.01f);
+        c.AddComponent<Engine::RectTransform>().SetSizeDelta({240, 80});
+        c.AddComponent<Engine::Canvas>().renderMode = Engine::Canvas::RenderMode::WorldSpace;
+        rect = c.GetComponent<Engine::RectTransform>();
+        billboard = &label->AddComponent<BillboardUI>();
+        billboard->m_KeepOnScreen = true;
+    }
+    // Where the label's screen rectangle is once a frame has placed it at world `x`.
+    Engine::Rect PlacedAt(float x) {
+        label->transform().SetLocalPosition({x, 0.0f, 10.0f});
+        world.StepFrames(1);
+        return rect->GetScreenRect();
+    }
+    Engine::GameObject* label = nullptr;
+    Engine::RectTransform* rect = nullptr;
+    BillboardUI* billboard = nullptr;
+};
+
+}  // namespace
+
+TEST_F(KeepOnScreenTest, ALabelTheEdgeWouldCutSlidesInWholeAndBackWhenThereIsRoom) {
+    const float w = 1080.0f, m = billboard->m_EdgeMargin * w;
+    // Half over the right edge, then over the left one: each comes in just inside the margin.
+    const Engine::Rect right = PlacedAt(3.0f);
+    EXPECT_NEAR(right.xMax(), w - m, 1.0f);
+    const Engine::Rect left = PlacedAt(-3.0f);
+    EXPECT_NEAR(left.xMin(), m, 1.0f);
+    // Room again: at its own place, the middle of the screen.
+    const Engine::Rect middle = PlacedAt(0.0f);
+    EXPECT_NEAR(middle.center().x, w * 0.5f, 1.0f);
+    EXPECT_EQ(label->transform().localPosition(), Engine::Vector3(0.0f, 0.0f, 10.0f));
+    // Wholly off the screen it stays where it is.
+    const Engine::Rect away = PlacedAt(40.0f);
+    EXPECT_GT(away.xMin(), w);
+}
