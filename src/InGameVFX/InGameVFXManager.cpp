@@ -1,5 +1,6 @@
 #include "InGameVFX/InGameVFXManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "InGameVFX/FloatingObjectVFX.h"
@@ -131,9 +132,51 @@ void InGameVFXManager::ShowGameLogWithIcon(const std::string& text, const std::s
     Show(*banner, showTime);
 }
 
+void InGameVFXManager::LateUpdate() { KeepBannersClear(); }
+
+void InGameVFXManager::KeepBannersClear() {
+    std::erase_if(m_ShownBanners,
+                  [](const Engine::Ref<GameLogMessageBase>& b) { return !b || !b->gameObject().activeInHierarchy(); });
+    if (m_ShownBanners.empty()) return;
+    m_Taken.clear();
+    for (const auto& keep : m_KeepClearOf) {
+        // A popped-out bubble stays active at zero scale, so its rectangle is empty.
+        if (!keep || !keep->gameObject().activeInHierarchy()) continue;
+        const Engine::Rect r = keep->GetScreenRect();
+        if (r.width > 1.0f && r.height > 1.0f) m_Taken.push_back(r);
+    }
+    const auto highestFirst = [](const Engine::Rect& a, const Engine::Rect& b) { return a.yMax() > b.yMax(); };
+    std::sort(m_Taken.begin(), m_Taken.end(), highestFirst);
+    const float gap = static_cast<float>(Engine::Screen::height()) / 100.0f;
+    for (const auto& ref : m_ShownBanners) {
+        Engine::RectTransform* box = ref->m_gameLogRectTransform.Get();
+        if (!box) continue;
+        Engine::Rect r = box->GetScreenRect();
+        // Highest first: a banner put below one rectangle is then held against those under it.
+        float drop = 0.0f;
+        for (const Engine::Rect& t : m_Taken) {
+            const bool across = r.xMin() < t.xMax() && t.xMin() < r.xMax();
+            if (across && r.yMax() - drop > t.yMin() - gap && r.yMin() - drop < t.yMax())
+                drop = r.yMax() - (t.yMin() - gap);
+        }
+        if (drop > 0.0f) {
+            Engine::Transform& moved = ref->CanvasGroup() ? ref->CanvasGroup()->transform() : box->transform();
+            Engine::Vector3 p = moved.position();
+            p.y -= drop;
+            moved.SetPosition(p);
+            r.y -= drop;
+        }
+        m_Taken.push_back(r);
+        std::sort(m_Taken.begin(), m_Taken.end(), highestFirst);
+    }
+}
+
 void InGameVFXManager::Show(GameLogMessageBase& gameLogMessage, float showTime) {
     Engine::CanvasGroup* group = gameLogMessage.CanvasGroup();
     if (!group) return;
+    std::erase_if(m_ShownBanners, [&](const Engine::Ref<GameLogMessageBase>& b) { return b.Get() == &gameLogMessage; });
+    m_ShownBanners.emplace_back(&gameLogMessage);
+    KeepBannersClear();
     Engine::Ref<Engine::CanvasGroup> ref(group);
     Engine::Tweens::Kill(group);
     Engine::Tweens::Kill(&group->transform());

@@ -7,6 +7,7 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
+#include "engine/Math/Rect.h"
 #include "engine/Math/Vector3.h"
 #include "engine/UI/RectTransform.h"
 
@@ -32,6 +33,10 @@ public:
     std::vector<Engine::Prefab> m_ObjectsToAddPool;
     // Where floating coins land.
     Engine::Ref<Engine::RectTransform> m_MoneyUIPos;
+    // What the text banners keep clear of while they show (the character's speech bubbles): a
+    // banner that would start on or rise into one stays just below it, and so does a banner
+    // shown while an earlier one still shows, below that one.
+    std::vector<Engine::Ref<Engine::RectTransform>> m_KeepClearOf;
 
     PoolScript* m_Pool() const;
 
@@ -48,9 +53,15 @@ public:
 protected:
     void OnEnable() override;
     void Update() override;
+    // After the tweens have moved the banners for this frame.
+    void LateUpdate() override;
 
 private:
     void Show(GameLogMessageBase& gameLogMessage, float showTime);
+    void KeepBannersClear();
+
+    std::vector<Engine::Ref<GameLogMessageBase>> m_ShownBanners;  // oldest first
+    std::vector<Engine::Rect> m_Taken;                            // kept so a frame allocates nothing
 };
 
 }  // namespace Quillmoor::InGameVFX

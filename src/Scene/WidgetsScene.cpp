@@ -149,12 +149,16 @@ void BuildWidgets(Engine::Scene& scene, GameSceneObjects& out, const GameContent
                 pulse->m_TargetScale = content.widgets.pulseTargetScale;
             }
 
-    // The character's bubbles hug their texts.
+    // The character's bubbles hug their texts, and the banners keep out of their way.
     if (auto* bubbles = out.ui.characterCanvas.Get()) {
         bubbles->m_LineCharacters = content.widgets.fitterLineCharacters;
         for (auto* b : {bubbles->m_OnboardingDialog1.Get(), bubbles->m_OnboardingDialog2.Get(),
                         bubbles->m_OnboardingDialog3.Get(), bubbles->m_LevelStartDialog.Get()})
             FitBubble(b, content.widgets);
+        for (auto* b : {bubbles->m_OnboardingDialog1.Get(), bubbles->m_OnboardingDialog2.Get(),
+                        bubbles->m_OnboardingDialog3.Get(), bubbles->m_LevelStartDialog.Get(),
+                        bubbles->m_HappyEmojiDialog.Get(), bubbles->m_SadEmojiDialog.Get()})
+            if (b) hub.m_KeepClearOf.emplace_back(b);
     }
     scene.EndBuild(group);
     if (previous) previous->MakeCurrent();
