@@ -73,6 +73,17 @@ void ParticleSystem::Play() {
     // The first simulated frame only records where the emitter is: a system taken from a pool
     // and moved into place right after Play must not trail particles along that jump.
     m_HasLastPosition = false;
+    // Room for what one cycle keeps alive at once, taken now (the frame that enables the effect)
+    // rather than particle by particle in the frames that follow.
+    float expected = 8.0f;
+    for (const ParticleBurst& b : m_Emission.bursts)
+        expected += static_cast<float>(std::max(b.count, 0) * std::max(b.cycles, 1));
+    const float longest = std::max(m_Main.startLifetime.min, m_Main.startLifetime.max);
+    expected += std::max(m_Emission.rateOverTime, 0.0f) * std::min(longest, 60.0f);
+    expected += std::max(m_Emission.rateOverDistance, 0.0f) * 4.0f;
+    const auto room =
+        static_cast<std::size_t>(std::clamp(expected, 0.0f, static_cast<float>(std::max(m_Main.maxParticles, 0))));
+    if (m_Particles.capacity() < room) m_Particles.reserve(room);
 }
 
 void ParticleSystem::Stop(bool clear) {

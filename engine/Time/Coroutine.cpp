@@ -89,11 +89,26 @@ CoroutineScheduler::~CoroutineScheduler() {
         if (t->root) t->root.destroy();
         delete t;
     }
+    for (CoroutineTask* t : m_FreeTasks) delete t;
+}
+
+CoroutineTask* CoroutineScheduler::NewTask() {
+    if (m_FreeTasks.empty()) return new CoroutineTask;
+    CoroutineTask* t = m_FreeTasks.back();
+    m_FreeTasks.pop_back();
+    return t;
+}
+
+void CoroutineScheduler::Recycle(CoroutineTask* t) {
+    if (t->root) t->root.destroy();
+    // What the predicate captured goes now, as it would with the task itself.
+    *t = CoroutineTask{};
+    m_FreeTasks.push_back(t);
 }
 
 CoroutineHandle CoroutineScheduler::Start(const Component* owner, Coroutine&& co) {
     if (!co.valid()) return {};
-    auto* t = new CoroutineTask;
+    CoroutineTask* t = NewTask();
     t->id = m_NextId++;
     t->owner = owner;
     t->root = co.release();
@@ -181,10 +196,9 @@ void CoroutineScheduler::Tick() {
 void CoroutineScheduler::Compact() {
     // A frame that is running cannot be destroyed under itself: wait until the outermost resume ends.
     if (m_Depth > 0) return;
-    auto it = std::remove_if(m_Tasks.begin(), m_Tasks.end(), [](CoroutineTask* t) {
+    auto it = std::remove_if(m_Tasks.begin(), m_Tasks.end(), [this](CoroutineTask* t) {
         if (!t->finished) return false;
-        if (t->root) t->root.destroy();
-        delete t;
+        Recycle(t);
         return true;
     });
     m_Tasks.erase(it, m_Tasks.end());

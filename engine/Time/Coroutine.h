@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/Time/CoroutineFramePool.h"
 #include "engine/Time/CoroutineHandle.h"
 #include "engine/Time/CoroutineStd.h"
 
@@ -21,6 +22,10 @@ public:
     struct promise_type {
         CoroutineTask* task = nullptr;                  // the started sequence this frame belongs to
         CoroutineStd::coroutine_handle<> continuation;  // the awaiting caller, for nested sequences
+
+        // Frames come from the pool, which hands an ended sequence's frame to the next one.
+        static void* operator new(std::size_t size) { return CoroutineFramePool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { CoroutineFramePool::Free(frame, size); }
 
         Coroutine get_return_object() {
             return Coroutine{CoroutineStd::coroutine_handle<promise_type>::from_promise(*this)};
@@ -131,8 +136,11 @@ public:
 private:
     void Resume(CoroutineTask& t);
     void Compact();
+    CoroutineTask* NewTask();
+    void Recycle(CoroutineTask* t);
 
     std::vector<CoroutineTask*> m_Tasks;
+    std::vector<CoroutineTask*> m_FreeTasks;  // ended tasks, kept for the next sequences
     std::uint64_t m_NextId = 1;
     int m_Depth = 0;
 };

@@ -24,6 +24,13 @@ void RaycastInto(Scene& scene, const Vector2& screenPosition, std::vector<Raycas
 
 namespace {
 
+// Stable insertion sort: the hit lists are a handful long, and std::stable_sort would ask the
+// heap for a buffer on every pointer move.
+template <class T, class Less>
+void StableSortInPlace(std::vector<T>& v, Less less) {
+    for (auto i = v.begin(); i != v.end(); ++i) std::rotate(std::upper_bound(v.begin(), i, *i, less), i, i + 1);
+}
+
 constexpr float kReferenceWidth = 1080.0f;
 // Overlay rays start this far in front of the screen plane and run straight into it.
 constexpr float kOverlayRayStart = -100000.0f;
@@ -242,15 +249,14 @@ void RaycastInto(Scene& scene, const Vector2& screenPosition, std::vector<Raycas
             continue;
         }
         for (RaycastResult& r : g.hits) r.screenPosition = screenPosition;
-        std::stable_sort(g.hits.begin(), g.hits.end(),
-                         [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
+        StableSortInPlace(g.hits, [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
         g.nearest = g.hits.front().distance;
         for (const RaycastResult& r : g.hits) g.nearest = std::min(g.nearest, r.distance);
         groups.push_back(std::move(g));
     }
     // Whole canvases are ordered first, then the elements within each: a canvas-level key
     // keeps the order consistent when world-space canvases overlap.
-    std::stable_sort(groups.begin(), groups.end(), [](const CanvasHits& a, const CanvasHits& b) {
+    StableSortInPlace(groups, [](const CanvasHits& a, const CanvasHits& b) {
         if (a.overlay != b.overlay) return a.overlay;
         if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder > b.canvas->sortingOrder;
         if (!a.overlay && a.nearest != b.nearest) return a.nearest < b.nearest;

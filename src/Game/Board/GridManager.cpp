@@ -65,12 +65,17 @@ bool GridManager::IsIndexObstacle(const Index& i) const { return (*this)[i]->m_I
 
 std::vector<GridData> GridManager::GetCurrentGridData() const {
     std::vector<GridData> out;
+    FillCurrentGridData(out);
+    return out;
+}
+
+void GridManager::FillCurrentGridData(std::vector<GridData>& out) const {
+    out.clear();
     for (int x = 0; x < m_Size.x; ++x)
         for (int y = 0; y < m_Size.y; ++y) {
             const GridBlock* b = (*this)(x, y)->m_Block.Get();
             if (b && b->m_Type != BlockType::Obstacle) out.emplace_back(Index{x, y}, b->m_Type, b->m_MergeLevel);
         }
-    return out;
 }
 
 std::vector<std::pair<BlockType, int>> GridManager::GetMaxLevelsFromGrid() const {
@@ -382,8 +387,19 @@ int GridManager::ChooseTarget(const std::vector<Index>& group, const GridBlock* 
 }
 
 void GridManager::Merge(GridBlock* block, Index cell, bool /*_IsInitialInsert*/, int combo) {
-    std::vector<Index> visited{cell};
-    std::vector<Index> group = GetMergeCells(block, cell, visited);
+    std::vector<Index> ownVisited, ownGroup;
+    const bool nested = m_Merging;
+    std::vector<Index>& visited = nested ? ownVisited : m_MergeVisited;
+    std::vector<Index>& group = nested ? ownGroup : m_MergeGroup;
+    struct Guard {
+        bool& flag;
+        bool before;
+        ~Guard() { flag = before; }
+    } guard{m_Merging, m_Merging};
+    m_Merging = true;
+    visited.assign(1, cell);
+    group.clear();
+    CollectMergeCells(block, cell, visited, group);
     if (group.size() < 2) return;
     group.push_back(cell);
     const int t = ChooseTarget(group, block);

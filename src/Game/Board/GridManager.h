@@ -54,6 +54,8 @@ public:
     bool IsIndexValid(const Index& index) const;
     bool IsIndexObstacle(const Index& index) const;
     std::vector<GridData> GetCurrentGridData() const;
+    // The same into `out`, whose storage is kept: the record's snapshot follows every drop.
+    void FillCurrentGridData(std::vector<GridData>& out) const;
     std::vector<std::pair<BlockType, int>> GetMaxLevelsFromGrid() const;
     std::vector<GridCell*> GetFullGridCells() const;
     Engine::Vector3 GetAvailableGridPosition() const;
@@ -143,5 +145,8 @@ private:
 
     // Scratch lists of the preview, which runs every frame a card hovers: they keep their buffers.
     mutable std::vector<Index> m_ComboVisited, m_ComboCells, m_ChainList, m_DoubleList;
+    // Merge's search, kept between merges (a merge raised from inside another uses its own).
+    std::vector<Index> m_MergeVisited, m_MergeGroup;
+    bool m_Merging = false;
     std::vector<Index> m_PreviewVisited, m_PreviewGroup;
 };

@@ -173,9 +173,14 @@ void CardsPile::Deselect() {
 
 std::vector<int> CardsPile::GetBlockSizesOnHand() const {
     std::vector<int> out;
+    FillBlockSizesOnHand(out);
+    return out;
+}
+
+void CardsPile::FillBlockSizesOnHand(std::vector<int>& out) const {
+    out.clear();
     for (const auto& c : cards) {
         const Card* card = c ? c->GetComponent<Card>() : nullptr;
         out.push_back(card ? static_cast<int>(card->m_GridBlocks.size()) : 0);
     }
-    return out;
 }

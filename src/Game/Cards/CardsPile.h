@@ -64,6 +64,8 @@ public:
     void Deselect();
     // The number of blocks of each card, in pile order.
     std::vector<int> GetBlockSizesOnHand() const;
+    // The same into `out`, whose storage is kept: the fail check asks after every drop.
+    void FillBlockSizesOnHand(std::vector<int>& out) const;
 
     void LateUpdate() override { updatePositions = false; }
 

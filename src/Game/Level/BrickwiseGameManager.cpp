@@ -199,7 +199,7 @@ void BrickwiseGameManager::StartLevel(bool _IsRestart) {
 }
 
 void BrickwiseGameManager::UpdateGridData() {
-    if (GridManager* grid = m_Grid.Get()) m_GameData.gridData = grid->GetCurrentGridData();
+    if (GridManager* grid = m_Grid.Get()) grid->FillCurrentGridData(m_GameData.gridData);
 }
 
 void BrickwiseGameManager::GridSizeDataCorrection() {
@@ -313,8 +313,8 @@ bool BrickwiseGameManager::IsHandStuck() const {
     const GridManager* grid = m_Grid.Get();
     const CardsManager* cards = m_Cards();
     if (!grid || !cards || !cards->m_Cards) return false;
-    const std::vector<int> sizes = cards->m_Cards->GetBlockSizesOnHand();
-    return !sizes.empty() && grid->IsGridFull(sizes);
+    cards->m_Cards->FillBlockSizesOnHand(m_HandSizes);
+    return !m_HandSizes.empty() && grid->IsGridFull(m_HandSizes);
 }
 
 Quillmoor::UI::FailReport BrickwiseGameManager::ExplainFail() const {

@@ -156,6 +156,7 @@ private:
     Engine::Subscriptions m_Subscriptions;  // connected while enabled
     // Counts level runs (starts, restarts and wins): a fail check belongs to the run it began in.
     int m_LevelRun = 0;
+    mutable std::vector<int> m_HandSizes;  // IsHandStuck's buffer, kept between drops
     // A fail check came while play was held up (settings, town, an ad): it is made when play is
     // back in Started.
     bool m_FailCheckPending = false;

@@ -2,10 +2,18 @@
 
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POOL_TEST_ASAN 1
+#else
+#define POOL_TEST_ASAN 0
+#endif
+
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/World.h"
 #include "engine/Time/Coroutine.h"
+#include "engine/Time/CoroutineFramePool.h"
 #include "engine/Time/Time.h"
 
 using namespace Engine;
@@ -114,6 +122,65 @@ TEST_F(CoroutineTest, DestroyedOwnerStopsItsSequences) {
 TEST_F(CoroutineTest, InactiveObjectStartsNothing) {
     runner.gameObject().SetActive(false);
     EXPECT_FALSE(runner.StartCoroutine(runner.Forever()));
+}
+
+// Sequences started and ended again and again, as drops and hovers do, take their frames from
+// the ones that ended before: the heap is asked only while the first round runs.
+TEST_F(CoroutineTest, EndedFramesAreReusedByTheNextSequences) {
+    auto round = [&] {
+        runner.flag = false;
+        runner.StartCoroutine(runner.Outer());  // two frames, one nested
+        runner.StartCoroutine(runner.WaitOne());
+        const CoroutineHandle forever = runner.StartCoroutine(runner.Forever());
+        world.StepFrames(2);
+        runner.flag = true;
+        runner.StopCoroutine(forever);
+        world.StepFrames(76);
+        EXPECT_EQ(world.scene().coroutines().Count(), 0u);
+    };
+    round();
+    const CoroutineFramePool::Stats first = CoroutineFramePool::stats();
+    for (int i = 0; i < 3; ++i) round();
+    const CoroutineFramePool::Stats later = CoroutineFramePool::stats();
+    EXPECT_EQ(later.fresh, first.fresh);
+    EXPECT_EQ(later.reused, first.reused + 3 * 4u);
+    EXPECT_EQ(later.live, first.live);
+}
+
+// A scene that ends with sequences still waiting (nested, on a predicate, on a timer) gives every
+// frame back.
+TEST(CoroutineFramePoolTest, SceneEndReturnsEveryFrame) {
+    const std::size_t liveBefore = CoroutineFramePool::stats().live;
+    {
+        World world;
+        Runner& r = world.scene().CreateGameObject("r").AddComponent<Runner>();
+        r.StartCoroutine(r.Outer());
+        r.StartCoroutine(r.WaitOne());
+        r.StartCoroutine(r.Forever());
+        EXPECT_EQ(CoroutineFramePool::stats().live, liveBefore + 4);
+        world.StepFrames(3);  // the nested one has ended, its caller waits on the flag
+        EXPECT_EQ(CoroutineFramePool::stats().live, liveBefore + 3);
+    }
+    EXPECT_EQ(CoroutineFramePool::stats().live, liveBefore);
+}
+
+// The pool must not hide lifetime faults: an ended frame is poisoned while it waits for reuse,
+// and a frame given back twice stops the program.
+TEST(CoroutineFramePoolTest, EndedFrameIsPoisonedAndADoubleFreeStops) {
+    World world;
+    Runner& r = world.scene().CreateGameObject("r").AddComponent<Runner>();
+    Coroutine::Handle h = r.WaitOne().release();
+    void* frame = h.address();
+    h.destroy();
+#if POOL_TEST_ASAN
+    EXPECT_TRUE(__asan_address_is_poisoned(frame));
+    void* block = CoroutineFramePool::Allocate(100);
+    CoroutineFramePool::Free(block, 100);
+    EXPECT_DEATH(CoroutineFramePool::Free(block, 100), "freed twice");
+#else
+    EXPECT_NE(frame, nullptr);
+    GTEST_SKIP() << "poisoning is checked in the sanitizer build";
+#endif
 }
 
 }  // namespace
