@@ -70,6 +70,7 @@ void FitBoardView(Engine::GameObject& cameraGo, const GameContent& content, cons
         fit.m_Points.push_back({x, 0.0f, -0.5f});
         fit.m_Points.push_back({x, 0.8f, far});
     }
+    fit.m_BoardCorners = {{-0.5f, 0.0f, -0.5f}, {right, 0.0f, -0.5f}, {right, 0.0f, far}, {-0.5f, 0.0f, far}};
     fit.m_Points.push_back(content.ui.character.position + Engine::Vector3(0.0f, 1.4f, 0.0f));
     // The hand: a pair reaches a block and a rim beyond its slot, lying or standing up.
     const Engine::Vector3 hand = content.level.handPosition;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Core/LevelObject.h"
+#include "Game/Board/BoardViewPose.h"
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridCell.h"
@@ -250,6 +251,8 @@ void BuildLevel(Engine::GameObject& root, const LevelContent& c, const Evolution
     Engine::GameObject& cam = scene.CreateGameObject(kLevelCameraTarget, &root.transform());
     cam.transform().SetPosition(c.cameraPosition);
     cam.transform().SetEulerAngles(c.cameraRotation);
+    // A tall screen looks down at the board more steeply.
+    cam.AddComponent<BoardViewPose>();
     root.AddComponent<Quillmoor::Core::LevelObject>().m_CameraTarget = &cam.transform();
     Engine::GameObject& hand = scene.CreateGameObject(kLevelHandAnchor, &root.transform());
     hand.transform().SetPosition(c.handPosition);

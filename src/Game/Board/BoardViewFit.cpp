@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Math/Mathf.h"
+#include "engine/Math/Vector2.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/Screen.h"
 #include "engine/UI/Canvas.h"
@@ -11,19 +13,69 @@
 using Engine::Vector3;
 
 BoardViewFit::Fit BoardViewFit::FitFor(int width, int height) const {
-    const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+    return FitAt(PoseFor(width, height), static_cast<float>(std::max(width, 1)),
+                 static_cast<float>(std::max(height, 1)));
+}
+
+BoardViewFit::Fit BoardViewFit::FitAt(const Pose& pose, float w, float h) const {
     const Engine::Canvas* canvas = m_Canvas.Get();
     const float scale =
         canvas ? Engine::Canvas::ScaleFactorFor({w, h}, canvas->referenceResolution, canvas->matchWidthOrHeight) : 1.0f;
     // On a wide screen the hand stays clear of the buttons in the bottom corners, and the board
     // may come down to the banner; otherwise it keeps above the buttons.
     float halfWidth = 0.0f;
-    const Fit low = FitWithin(w, h, m_BannerBand * scale, halfWidth);
+    const Fit low = FitWithin(pose, w, h, m_BannerBand * scale, halfWidth);
     if (w * 0.5f - halfWidth >= m_CornerButtons * scale) return low;
-    return FitWithin(w, h, m_BottomBand * scale, halfWidth);
+    return FitWithin(pose, w, h, m_BottomBand * scale, halfWidth);
 }
 
-BoardViewFit::Fit BoardViewFit::FitWithin(float w, float h, float bottomBand, float& halfWidth) const {
+BoardViewFit::Pose BoardViewFit::Turned(float extraPitch) const {
+    // Around the point of the board the authored view looks at, at the same distance.
+    const Vector3 forward = m_ViewRotation * Vector3(0.0f, 0.0f, 1.0f);
+    if (extraPitch == 0.0f || forward.y >= -1e-3f) return {m_ViewPosition, m_ViewRotation};
+    const float distance = -m_ViewPosition.y / forward.y;
+    const Vector3 pivot = m_ViewPosition + forward * distance;
+    const Engine::Quaternion rotation =
+        Engine::Quaternion::AngleAxis(extraPitch, m_ViewRotation * Vector3(1.0f, 0.0f, 0.0f)) * m_ViewRotation;
+    return {pivot - (rotation * Vector3(0.0f, 0.0f, 1.0f)) * distance, rotation};
+}
+
+float BoardViewFit::BoardArea(const Pose& pose, const Fit& fit, float w, float h) const {
+    if (m_BoardCorners.size() < 3 || fit.fieldOfView <= 0.0f) return 0.0f;
+    const float tan = std::tan(fit.fieldOfView * Engine::Mathf::Deg2Rad * 0.5f), aspect = w / h;
+    const Engine::Quaternion toCamera = Engine::Quaternion::Inverse(pose.rotation);
+    std::vector<Engine::Vector2> p;
+    for (const Vector3& corner : m_BoardCorners) {
+        const Vector3 c = toCamera * (corner - pose.position);
+        if (c.z <= 0.01f) return 0.0f;
+        p.emplace_back(c.x / c.z / (tan * aspect), c.y / c.z / tan);
+    }
+    float twice = 0.0f;  // the shoelace formula
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Engine::Vector2 &a = p[i], &b = p[(i + 1) % p.size()];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) * 0.5f;
+}
+
+BoardViewFit::Pose BoardViewFit::PoseFor(int width, int height) const {
+    const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+    // Whole degrees from the authored angle up: the steepest that still shows the board larger
+    // than the one before, so a screen with no height to spare keeps the authored view.
+    Pose best = Turned(0.0f);
+    float bestArea = BoardArea(best, FitAt(best, w, h), w, h);
+    for (float extra = 1.0f; extra <= m_MaxExtraPitch + 1e-3f; extra += 1.0f) {
+        const Pose pose = Turned(extra);
+        const float area = BoardArea(pose, FitAt(pose, w, h), w, h);
+        if (area <= bestArea * 1.001f) break;
+        best = pose;
+        bestArea = area;
+    }
+    return best;
+}
+
+BoardViewFit::Fit BoardViewFit::FitWithin(const Pose& pose, float w, float h, float bottomBand,
+                                          float& halfWidth) const {
     const Engine::Canvas* canvas = m_Canvas.Get();
     const float scale =
         canvas ? Engine::Canvas::ScaleFactorFor({w, h}, canvas->referenceResolution, canvas->matchWidthOrHeight) : 1.0f;
@@ -32,12 +84,12 @@ BoardViewFit::Fit BoardViewFit::FitWithin(float w, float h, float bottomBand, fl
     const float bottom = std::clamp(1.0f - 2.0f * bottomBand / h, -0.8f, 1.0f);
     const float band = std::max(top + bottom, 0.2f);
     const float side = std::clamp(1.0f - 2.0f * m_SideMargin, 0.2f, 1.0f) * (w / h);
-    const Engine::Quaternion toCamera = Engine::Quaternion::Inverse(m_ViewRotation);
+    const Engine::Quaternion toCamera = Engine::Quaternion::Inverse(pose.rotation);
     // Slopes of every point seen from the board's camera place.
     float xMax = 0.0f, yMin = 0.0f, yMax = 0.0f;
     bool any = false;
     for (const Vector3& p : m_Points) {
-        const Vector3 c = toCamera * (p - m_ViewPosition);
+        const Vector3 c = toCamera * (p - pose.position);
         if (c.z <= 0.01f) continue;
         const float x = std::fabs(c.x / c.z), y = c.y / c.z;
         xMax = std::max(xMax, x);

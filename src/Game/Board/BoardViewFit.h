@@ -14,8 +14,10 @@ class Canvas;
 // Widens or narrows the camera's view so the board and the hand fill the band of the screen the
 // interface leaves free, whatever the window's shape: between the top bar (with the character's
 // speech bubble) and the bottom row of buttons and the banner, and inside the screen's sides.
-// Only the lens changes (field of view and an off-centre shift); where the camera stands and
-// where it looks is the camera controller's business.
+// The lens changes (field of view and an off-centre shift) and, on a screen whose height the
+// picture would not use, the angle: the camera then looks down more steeply at the same point of
+// the board from the same distance, so the board's rows stand taller. The level's camera place
+// takes that angle (BoardViewPose); moving there is the camera controller's business.
 class BoardViewFit : public Engine::Component {
 public:
     Engine::Ref<Engine::Camera> m_Camera;
@@ -30,6 +32,17 @@ public:
     float m_SideMargin = 0.03f;             // fraction of the width kept free at each side
     float m_MinFieldOfView = 20.0f;
     float m_MaxFieldOfView = 90.0f;
+    // How much more steeply than authored the camera may look down (degrees), and the board's four
+    // floor corners, whose picture the choice of angle makes largest.
+    float m_MaxExtraPitch = 14.0f;
+    std::vector<Engine::Vector3> m_BoardCorners;
+
+    // Where the camera stands over the board for a screen of this size.
+    struct Pose {
+        Engine::Vector3 position;
+        Engine::Quaternion rotation;
+    };
+    Pose PoseFor(int width, int height) const;
 
     // The vertical field of view (degrees) and the picture's vertical shift (in half-heights)
     // that fit every point for a screen of this size; no field of view without points.
@@ -43,7 +56,11 @@ public:
     void LateUpdate() override;
 
 private:
-    Fit FitWithin(float width, float height, float bottomBand, float& halfWidth) const;
+    Fit FitAt(const Pose& pose, float width, float height) const;
+    Fit FitWithin(const Pose& pose, float width, float height, float bottomBand, float& halfWidth) const;
+    Pose Turned(float extraPitch) const;
+    // The board's area on screen, in the view's -1..1 units squared.
+    float BoardArea(const Pose& pose, const Fit& fit, float width, float height) const;
 
     int m_Width = 0;
     int m_Height = 0;

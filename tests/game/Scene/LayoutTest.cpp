@@ -3,6 +3,10 @@
 // a two-block card lying or standing in any slot of the hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "Core/UIManager.h"
 #include "Game/Board/GridManager.h"
 #include "Game/Cards/Card.h"
@@ -64,6 +68,20 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
                 boardBottom = std::min(boardBottom, s.y);
             }
         EXPECT_LT(boardTop, bar.yMin());  // the board starts below the material bar
+        // On a tall phone the board uses the height it is given, not a band of empty sky:
+        // its picture covers more than a quarter of the screen.
+        if (h >= 2 * w) {
+            std::vector<Engine::Vector3> quad;
+            for (const auto& [x, z] : {std::pair{-0.5f, -0.5f},
+                                       {grid.m_Size.x - 0.5f, -0.5f},
+                                       {grid.m_Size.x - 0.5f, grid.m_Size.y - 0.5f},
+                                       {-0.5f, grid.m_Size.y - 0.5f}})
+                quad.push_back(cam.WorldToScreenPoint({x, 0, z}));
+            float twice = 0.0f;
+            for (std::size_t i = 0; i < quad.size(); ++i)
+                twice += quad[i].x * quad[(i + 1) % 4].y - quad[(i + 1) % 4].x * quad[i].y;
+            EXPECT_GT(std::fabs(twice) * 0.5f, 0.25f * W * H);
+        }
         // The bubble the character speaks in stays above the board's top row.
         const CharacterCanvas* bubbles = g.objects.ui.characterCanvas.Get();
         ASSERT_NE(bubbles, nullptr);
