@@ -14,6 +14,7 @@
 #include "Scene/InGameVFXScene.h"
 #include "Scene/JsonReader.h"
 #include "Scene/UIElements.h"
+#include "UI/ProgressionBarController.h"
 #include "UI/SoftCurrencyPanel.h"
 #include "UI/UIButton.h"
 #include "VFX/CoinFlight.h"
@@ -159,6 +160,14 @@ void BuildWidgets(Engine::Scene& scene, GameSceneObjects& out, const GameContent
                         bubbles->m_OnboardingDialog3.Get(), bubbles->m_LevelStartDialog.Get(),
                         bubbles->m_HappyEmojiDialog.Get(), bubbles->m_SadEmojiDialog.Get()})
             if (b) hub.m_KeepClearOf.emplace_back(b);
+    }
+    // So does the material bar with its level numbers, which a banner would otherwise rise over.
+    if (auto* bar = out.ui.progressionBar.Get()) {
+        if (auto* track = bar->m_ProgressionBarGroup.Get()) hub.m_KeepClearOf.emplace_back(track);
+        for (auto* number : {bar->m_PlayerLevelText.Get(), bar->m_NextLevelText.Get()})
+            if (number && number->transform().parent())
+                if (auto* badge = number->transform().parent()->gameObject().GetComponent<Engine::RectTransform>())
+                    hub.m_KeepClearOf.emplace_back(badge);
     }
     scene.EndBuild(group);
     if (previous) previous->MakeCurrent();

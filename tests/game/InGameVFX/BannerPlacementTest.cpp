@@ -1,20 +1,24 @@
 // The effects hub's banners on the assembled screen at phone sizes: a banner shown while the
 // character speaks never covers the bubble, rising or not, and two banners shown close together
-// never cover each other.
+// never cover each other; with no bubble up, a banner rises but not onto the material bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Game/Tutorial/CharacterCanvas.h"
 #include "InGameVFX/GameLogMessageBase.h"
 #include "InGameVFX/InGameVFXManager.h"
+#include "UI/ProgressionBarController.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Math/Rect.h"
 #include "engine/Render/Screen.h"
 #include "engine/UI/CanvasGroup.h"
 #include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
 #include "support/GameFixture.h"
 
 using Quillmoor::InGameVFX::GameLogMessageBase;
@@ -79,6 +83,49 @@ TEST_P(BannerPlacement, BannersKeepClearOfTheBubbleAndOfEachOther) {
         EXPECT_EQ(onBanner, "") << "a banner on another";
         EXPECT_GT(together, 30) << "both banners were on screen together";
         EXPECT_GT(seen, 75) << "the banners showed";
+    }
+    Engine::Screen::Reset();
+}
+
+TEST_P(BannerPlacement, WithNoBubbleABannerRisesAndStopsShortOfTheMaterialBar) {
+    const auto [w, h] = GetParam();
+    Engine::Screen::SetResolution(w, h);
+    {
+        testing_game::GameFixture g;
+        g.world().Step(8.0f);  // past the loading screen and the onboarding, on the board
+        CharacterCanvas* bubbles = g.objects.ui.characterCanvas.Get();
+        ASSERT_NE(bubbles, nullptr);
+        bubbles->ActivateTutorialDialog(false, std::nullopt, 0.0f);
+        g.world().Step(0.5f);
+        const Quillmoor::UI::ProgressionBarController* bar = g.objects.ui.progressionBar.Get();
+        ASSERT_TRUE(bar && bar->m_ProgressionBarGroup && bar->m_PlayerLevelText && bar->m_NextLevelText);
+        ASSERT_TRUE(bar->m_ProgressionBarGroup->gameObject().activeInHierarchy());
+        const auto rectOfParent = [](const Engine::Text& t) {
+            return t.transform().parent()->gameObject().GetComponent<Engine::RectTransform>()->GetScreenRect();
+        };
+        const Engine::Rect bars[] = {bar->m_ProgressionBarGroup->GetScreenRect(), rectOfParent(*bar->m_PlayerLevelText),
+                                     rectOfParent(*bar->m_NextLevelText)};
+        InGameVFXManager* hub = InGameVFXManager::Instance();
+        ASSERT_NE(hub, nullptr);
+        hub->ShowGameLogWithIcon("New item discovered!", "Wood", 1.5f);
+        std::vector<GameLogMessageBase*> banners;
+        float lowest = 1e9f, highest = -1e9f;
+        std::string onBar;
+        for (int frame = 0; frame < 75 * 3; ++frame) {
+            g.world().StepFrames(1);
+            g.world().scene().FindAll<GameLogMessageBase>(banners);
+            for (GameLogMessageBase* b : banners) {
+                const Engine::CanvasGroup* group = b->CanvasGroup();
+                if (!group || group->alpha() <= 0.0f) continue;
+                const Engine::Rect r = b->m_gameLogRectTransform->GetScreenRect();
+                lowest = std::min(lowest, r.yMax());
+                highest = std::max(highest, r.yMax());
+                for (const Engine::Rect& t : bars)
+                    if (Overlap(r, t) && onBar.empty()) onBar = "frame " + std::to_string(frame);
+            }
+        }
+        EXPECT_EQ(onBar, "") << "a banner on the material bar";
+        EXPECT_GT(highest - lowest, static_cast<float>(h) * 0.03f) << "the banner rose";
     }
     Engine::Screen::Reset();
 }
