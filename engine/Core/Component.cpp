@@ -9,7 +9,7 @@
 
 namespace Engine {
 
-Component::Component(const Component& o) : Object(o), m_Enabled(o.m_Enabled) {}
+Component::Component(const Component& o) : Object(o), m_Enabled(o.m_Enabled), m_Tags(o.m_Tags) {}
 
 Component::~Component() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "engine/Core/ComponentTag.h"
 #include "engine/Core/Object.h"
 #include "engine/Time/CoroutineHandle.h"
 
@@ -32,6 +33,9 @@ public:
     bool isDestroyed() const { return m_Destroyed; }
     // On an object (always, except while a copy is being made).
     bool attached() const { return m_GameObject != nullptr; }
+    // Whether its class is of a kind that the per-frame UI walks look for (ComponentTag.h).
+    bool HasTag(ComponentTag tag) const { return (m_Tags & TagBit(tag)) != 0; }
+    ComponentTags tags() const { return m_Tags; }
 
     // Starts a timed sequence owned by this component: it runs at once up to its first wait and
     // stops when this object is deactivated or destroyed. An inactive object starts nothing.
@@ -61,6 +65,7 @@ private:
     bool m_Started = false;
     bool m_EnabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool m_Destroyed = false;      // marked for removal at the end of the frame
+    ComponentTags m_Tags = 0;      // its class's kinds, set by AddComponent, copied by a clone
 };
 
 // Gives a component class a Clone() built from its copy constructor.

@@ -36,6 +36,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->m_Tags = TagsOf<T>();
         T& ref = *c;
         Attach(std::move(c));
         return ref;
@@ -81,6 +82,14 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
+    // The first live component whose class is of the kind `tag` (ComponentTag.h), or nullptr: a
+    // bit test per component, for the lookups of walks that run every frame. The caller casts it
+    // statically to the class the kind is named after.
+    Component* FindTagged(ComponentTag tag) const {
+        for (const auto& c : m_Components)
+            if (c->HasTag(tag) && !c->m_Destroyed) return c.get();
+        return nullptr;
+    }
 
 private:
     friend class Scene;

@@ -83,14 +83,16 @@ void UiDrawList::Walk(const Transform& t, float pxPerUnit, bool worldSpace, Glyp
                       const TextureLookup& lookup) {
     const GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
+    // What each component is comes from its class's tag, set when it was added: no type query
+    // per element per frame.
     for (const auto& c : go.components()) {
         if (!c->enabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(c.get()))
-            EmitImage(*image, worldSpace, lookup);
-        else if (const auto* raw = dynamic_cast<const RawImage*>(c.get()))
-            EmitRawImage(*raw, worldSpace, lookup);
-        else if (const auto* text = dynamic_cast<const Text*>(c.get()))
-            EmitText(*text, pxPerUnit, worldSpace, atlas);
+        if (c->HasTag(ComponentTag::Image))
+            EmitImage(static_cast<const Image&>(*c), worldSpace, lookup);
+        else if (c->HasTag(ComponentTag::RawImage))
+            EmitRawImage(static_cast<const RawImage&>(*c), worldSpace, lookup);
+        else if (c->HasTag(ComponentTag::Text))
+            EmitText(static_cast<const Text&>(*c), pxPerUnit, worldSpace, atlas);
     }
     for (int i = 0; i < t.childCount(); ++i) Walk(t.GetChild(i), pxPerUnit, worldSpace, atlas, lookup);
 }

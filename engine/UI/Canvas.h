@@ -11,7 +11,7 @@ class Scene;
 // its rectangle covers the screen, laid out in reference-resolution units scaled to the real
 // screen (world space of an overlay is screen pixels). A world-space canvas is a rectangle in
 // the 3D world (a card's touch area), sized in world units by its own RectTransform.
-class Canvas final : public Component {
+class Canvas final : public Component, public Tagged<ComponentTag::Canvas> {
 public:
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 

@@ -15,10 +15,13 @@ template <class F>
 void ForEachGroup(const Transform& t, F&& visit) {
     for (const Transform* at = &t; at; at = at->parent()) {
         bool stop = false;
-        for (CanvasGroup* g : at->gameObject().GetComponents<CanvasGroup>()) {
-            if (!g->isActiveAndEnabled()) continue;
-            if (!visit(*g)) return;
-            stop = stop || g->ignoreParentGroups;
+        // Found by their tag: every element drawn asks this of all its parents each frame.
+        for (const auto& c : at->gameObject().components()) {
+            if (!c->HasTag(ComponentTag::CanvasGroup) || c->isDestroyed()) continue;
+            const auto& g = static_cast<const CanvasGroup&>(*c);
+            if (!g.isActiveAndEnabled()) continue;
+            if (!visit(g)) return;
+            stop = stop || g.ignoreParentGroups;
         }
         if (stop) return;
     }

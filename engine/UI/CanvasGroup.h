@@ -8,7 +8,7 @@ class Transform;
 // Group settings for an element and everything under it: an alpha that multiplies down the
 // tree, whether the controls inside take input, and whether the elements inside can be hit by
 // the pointer at all. A group that ignores parent groups starts the chain afresh.
-class CanvasGroup final : public Component {
+class CanvasGroup final : public Component, public Tagged<ComponentTag::CanvasGroup> {
 public:
     CanvasGroup() = default;
     ENGINE_CLONEABLE(CanvasGroup)

@@ -72,13 +72,15 @@ struct CanvasHits {
 
 void CollectHits(GameObject& go, const Ray& ray, bool overlay, CanvasHits& out, int& depth) {
     if (!go.activeInHierarchy()) return;
-    if (const Canvas* nested = go.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+    // Components are told apart by their class's tag (a drag asks this every frame).
+    if (const Component* nested = go.FindTagged(ComponentTag::Canvas); nested && !nested->enabled()) return;
     for (const auto& component : go.components()) {
-        auto* g = dynamic_cast<Graphic*>(component.get());
-        if (!g || g->gameObject().isDestroyed()) continue;
+        if (!component->HasTag(ComponentTag::Graphic)) continue;
+        auto* g = static_cast<Graphic*>(component.get());
+        if (g->gameObject().isDestroyed()) continue;
         ++depth;
         if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
-        const RectTransform* rt = go.GetComponent<RectTransform>();
+        const auto* rt = static_cast<const RectTransform*>(go.FindTagged(ComponentTag::RectTransform));
         if (!rt || !CanvasGroup::AllowsRaycasts(go.transform())) continue;
         Vector3 point;
         float distance = 0.0f;
@@ -95,24 +97,28 @@ void CollectHits(GameObject& go, const Ray& ray, bool overlay, CanvasHits& out, 
     for (int i = 0; i < t.childCount(); ++i) CollectHits(t.GetChild(i).gameObject(), ray, overlay, out, depth);
 }
 
+// The tag of each handler interface: handlers are found by their class's tags, and only a
+// component that has one is asked for the interface itself.
+template <class I>
+constexpr ComponentTags kHandlerTags = TagsOf<I>();
+constexpr ComponentTags kDragTags = TagsOf<IBeginDragHandler>() | TagsOf<IDragHandler>() | TagsOf<IEndDragHandler>();
+
+bool HasAnyTag(const Component& c, ComponentTags tags) { return (c.tags() & tags) != 0; }
+
+// The object nearest `start` (itself first, then its parents) with an active handler of `tags`.
+GameObject* FindHandlerOf(GameObject* start, ComponentTags tags) {
+    for (Transform* t = start ? &start->transform() : nullptr; t; t = t->parent())
+        for (const auto& c : t->gameObject().components())
+            if (HasAnyTag(*c, tags) && c->isActiveAndEnabled()) return &t->gameObject();
+    return nullptr;
+}
+
 template <class I>
 GameObject* FindHandler(GameObject* start) {
-    for (Transform* t = start ? &start->transform() : nullptr; t; t = t->parent())
-        for (const auto& c : t->gameObject().components())
-            if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return &t->gameObject();
-    return nullptr;
+    return FindHandlerOf(start, kHandlerTags<I>);
 }
 
-bool IsDragHandler(Component* c) {
-    return dynamic_cast<IBeginDragHandler*>(c) || dynamic_cast<IDragHandler*>(c) || dynamic_cast<IEndDragHandler*>(c);
-}
-
-GameObject* FindDragTarget(GameObject* start) {
-    for (Transform* t = start ? &start->transform() : nullptr; t; t = t->parent())
-        for (const auto& c : t->gameObject().components())
-            if (c->isActiveAndEnabled() && IsDragHandler(c.get())) return &t->gameObject();
-    return nullptr;
-}
+GameObject* FindDragTarget(GameObject* start) { return FindHandlerOf(start, kDragTags); }
 
 // Calls every active handler of interface I on the target. The handlers are listed first: a
 // handler may add or destroy components while it runs.
@@ -125,7 +131,8 @@ void Send(const Ref<GameObject>& target, Call&& call) {
     const std::size_t n = go->components().size();
     for (std::size_t i = 0; i < n && target; ++i) {
         Component* c = go->components()[i].get();
-        if (!c->isActiveAndEnabled()) continue;
+        if (!HasAnyTag(*c, kHandlerTags<I>) || !c->isActiveAndEnabled()) continue;
+        // The one cast left: from the component to the interface it was tagged with.
         if (I* h = dynamic_cast<I*>(c)) call(*h);
     }
 }

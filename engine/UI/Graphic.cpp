@@ -7,7 +7,9 @@
 
 namespace Engine {
 
-RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return static_cast<RectTransform*>(gameObject().FindTagged(ComponentTag::RectTransform));
+}
 
 Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
 

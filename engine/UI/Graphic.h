@@ -10,7 +10,7 @@ class RectTransform;
 // Base of everything drawn on a canvas: a tint and whether the pointer can hit it. The shape is
 // the RectTransform of the same object; an element without one is neither drawn nor hit. A
 // transparent colour still takes hits (invisible touch areas); a CanvasGroup decides otherwise.
-class Graphic : public Component {
+class Graphic : public Component, public Tagged<ComponentTag::Graphic> {
 public:
     Color color = Color::White();
     bool raycastTarget = true;

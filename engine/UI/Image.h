@@ -8,7 +8,7 @@ namespace Engine {
 
 // A coloured rectangle, optionally showing a sprite, optionally rounded, optionally filled only
 // in part (progress bars).
-class Image final : public Graphic {
+class Image final : public Graphic, public Tagged<ComponentTag::Image> {
 public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical };

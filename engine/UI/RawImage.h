@@ -7,7 +7,7 @@
 namespace Engine {
 
 // A rectangle showing a whole texture (a rendered snapshot, a generated picture).
-class RawImage final : public Graphic {
+class RawImage final : public Graphic, public Tagged<ComponentTag::RawImage> {
 public:
     RawImage() = default;
     ENGINE_CLONEABLE(RawImage)

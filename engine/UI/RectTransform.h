@@ -16,7 +16,7 @@ class Canvas;
 // moves the anchored position with it; resizing the parent keeps every child's anchored
 // position and size delta. Local scale and rotation of the Transforms apply. An element whose
 // parent has no RectTransform is laid out as if the parent rectangle were a point at its origin.
-class RectTransform final : public Component {
+class RectTransform final : public Component, public Tagged<ComponentTag::RectTransform> {
 public:
     enum class Axis { Horizontal, Vertical };
 

@@ -12,7 +12,7 @@ namespace Engine {
 
 // A label in the game's typeface, laid out in its RectTransform's rectangle. Sizes are in the
 // canvas's units; measuring uses the real font (DejaVu Sans) through engine/UI/Font.
-class Text final : public Graphic {
+class Text final : public Graphic, public Tagged<ComponentTag::Text> {
 public:
     enum class Anchor {
         UpperLeft,
