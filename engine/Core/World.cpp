@@ -5,6 +5,7 @@
 #include "engine/Input/Input.h"
 #include "engine/Random/Random.h"
 #include "engine/Render/Light.h"
+#include "engine/Render/ParticleSystem.h"
 #include "engine/Time/Time.h"
 #include "engine/Tween/Tweens.h"
 #include "engine/UI/EventSystem.h"
@@ -18,6 +19,7 @@ World::World() {
     EventSystem::Reset();
     Random::InitState(Random::DefaultSeed);
     Light::ResetAmbientColor();
+    ParticleSystem::SetEmissionShare(1.0f);
     m_Scene = std::make_unique<Scene>();
 }
 

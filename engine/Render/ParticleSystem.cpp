@@ -140,7 +140,7 @@ void ParticleSystem::Simulate(float dt) {
     if (m_Emitting) {
         if (m_Emission.enabled && m_Emission.rateOverDistance > 0.0f && m_HasLastPosition) {
             const Vector3 travel = here - m_LastPosition;
-            m_DistanceRemainder += travel.magnitude() * m_Emission.rateOverDistance;
+            m_DistanceRemainder += travel.magnitude() * m_Emission.rateOverDistance * s_EmissionShare;
             const int n = static_cast<int>(m_DistanceRemainder);
             m_DistanceRemainder -= static_cast<float>(n);
             // Spread along the path so a fast emitter leaves an even trail, not clumps.
@@ -172,6 +172,10 @@ void ParticleSystem::Simulate(float dt) {
     if (m_Playing && !m_Emitting && m_Particles.empty()) m_Playing = false;
 }
 
+float ParticleSystem::s_EmissionShare = 1.0f;
+
+void ParticleSystem::SetEmissionShare(float share) { s_EmissionShare = Mathf::Clamp01(share); }
+
 void ParticleSystem::EmitInCycle(float from, float to) {
     if (!m_Emission.enabled) return;
     const Vector3 origin = transform().position();
@@ -180,11 +184,12 @@ void ParticleSystem::EmitInCycle(float from, float to) {
         const int cycles = std::max(b.cycles, 1);
         for (int c = 0; c < cycles; ++c) {
             const float at = b.time + static_cast<float>(c) * Mathf::Max(b.interval, 0.0f);
-            if (at >= from && at < to) EmitAt(origin, b.count);
+            if (at >= from && at < to)
+                EmitAt(origin, b.count > 0 ? std::max(1, Mathf::RoundToInt(b.count * s_EmissionShare)) : 0);
         }
     }
     if (m_Emission.rateOverTime > 0.0f) {
-        m_RateRemainder += m_Emission.rateOverTime * (to - from);
+        m_RateRemainder += m_Emission.rateOverTime * s_EmissionShare * (to - from);
         const int n = static_cast<int>(m_RateRemainder);
         m_RateRemainder -= static_cast<float>(n);
         EmitAt(origin, n);

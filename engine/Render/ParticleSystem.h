@@ -92,6 +92,10 @@ public:
 
     // The enabled systems, in scene order: what the renderer draws.
     static const ComponentRegistry& Enabled();
+    // The share (0..1) of every emitter's bursts and rates that is really emitted, for players who
+    // want lighter effects; a burst that has particles keeps at least one. 1 (all) in a new World.
+    static void SetEmissionShare(float share);
+    static float emissionShare() { return s_EmissionShare; }
 
     MainModule& main() { return m_Main; }
     const MainModule& main() const { return m_Main; }
@@ -128,6 +132,7 @@ public:
     void LateUpdate() override;
 
 private:
+    static float s_EmissionShare;
     void EmitAt(const Vector3& origin, int count);
     void EmitInCycle(float from, float to);
 

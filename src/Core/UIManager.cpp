@@ -124,13 +124,13 @@ void UIManager::ShowHideLevelWinPanel(bool show) {
 }
 
 void UIManager::ShowNewMaterialPanel(const std::string& _Name, const Engine::Color& _Colour,
-                                     std::function<void()> _OnClosed) {
+                                     std::function<void()> _OnClosed, const std::string& _Mark) {
     UI::LevelNewMaterialPanel* panel = m_LevelNewMaterialPanel.Get();
     if (!panel) {
         if (_OnClosed) _OnClosed();
         return;
     }
-    panel->SetMaterial(_Name, _Colour);
+    panel->SetMaterial(_Name, _Colour, _Mark);
     panel->InitializePanel();
     m_OnNewMaterialClosed = std::move(_OnClosed);
     panel->OpenPanel();

@@ -118,7 +118,8 @@ void InGameVFXManager::ShowSimpleGameLog(const std::string& text, float showTime
     Show(*banner, showTime);
 }
 
-void InGameVFXManager::ShowGameLogWithIcon(const std::string& text, const std::string& spriteName, float showTime) {
+void InGameVFXManager::ShowGameLogWithIcon(const std::string& text, const std::string& spriteName, float showTime,
+                                           const std::string& safeMark) {
     const Structs::SpriteWithName* found = nullptr;
     for (const Structs::SpriteWithName& s : spriteWithNames)
         if (s.Name == spriteName) {
@@ -128,7 +129,12 @@ void InGameVFXManager::ShowGameLogWithIcon(const std::string& text, const std::s
     if (!found || found->Sprite.empty()) throw std::runtime_error("The name of sprite is not found");
     auto* banner = TakeBanner<GameLogWithIcon>(m_Pool(), "GameLogWithIcon", transform(), {200.0f, 50.0f});
     if (!banner) return;
-    banner->Initialize(text, found->Sprite);
+    Structs::Icon icon = found->Sprite;
+    if (!safeMark.empty()) {
+        icon.sprite = safeMark;
+        if (found->HasSafeColor) icon.color = found->SafeColor;
+    }
+    banner->Initialize(text, icon);
     Show(*banner, showTime);
 }
 

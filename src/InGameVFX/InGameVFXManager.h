@@ -48,7 +48,10 @@ public:
     void ShowSimpleGameLog(const std::string& text, float showTime, bool isFail);
     // Throws std::runtime_error "The name of sprite is not found" for an unregistered name;
     // nothing is shown then.
-    void ShowGameLogWithIcon(const std::string& text, const std::string& spriteName, float showTime);
+    // With `safeMark` (an image key) the icon shows that mark in the entry's colour-blind-safe
+    // colour instead, for players who tell materials apart by shape.
+    void ShowGameLogWithIcon(const std::string& text, const std::string& spriteName, float showTime,
+                             const std::string& safeMark = {});
 
 protected:
     void OnEnable() override;

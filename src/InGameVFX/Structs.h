@@ -17,6 +17,10 @@ struct Structs {
     struct SpriteWithName {
         std::string Name;
         Icon Sprite;
+        // How a material's icon shows in the colour-blind-safe palette: its safe colour, on its
+        // mark when the caller hands one in.
+        Engine::Color SafeColor = Engine::Color::White();
+        bool HasSafeColor = false;
     };
 };
 

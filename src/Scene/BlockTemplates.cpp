@@ -5,6 +5,7 @@
 
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/MergeItem.h"
+#include "Game/Board/PaletteTint.h"
 #include "Scene/JsonReader.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Prefab.h"
@@ -16,6 +17,12 @@
 #include "engine/Render/ParticleSystem.h"
 
 namespace {
+
+void AddTint(Engine::GameObject& go, const Engine::Color& normal, const Engine::Color& safe) {
+    PaletteTint& tint = go.AddComponent<PaletteTint>();
+    tint.m_NormalColor = normal;
+    tint.m_SafeColor = safe;
+}
 
 // Everything one block template needs, read and checked once at start-up.
 struct BlockRecipe {
@@ -31,11 +38,13 @@ struct BlockRecipe {
     std::shared_ptr<const Engine::Mesh> mesh;
     Engine::Vector3 size, rotation;
     Engine::Material material;
+    Engine::Color safeColor;  // the piece's colour in the colour-blind-safe palette
     // Bright rims along the top edges of each piece (glass), as a fraction of the piece's size;
     // 0 for none.
     float edgeWidth = 0.0f;
     Engine::Material edgeMaterial;
-    Engine::Color burstColor;
+    Engine::Color edgeSafeColor;
+    Engine::Color burstColor, burstSafeColor;
     int burstCount;
 };
 
@@ -68,15 +77,18 @@ BlockRecipe ReadLevel(const JsonReader& r, BlockType type, int expectedLevel) {
     b.material.SetMetallic(p.FloatIn("metallic", 0.0f, 1.0f, 0.0f));
     b.material.SetSmoothness(p.FloatIn("smoothness", 0.0f, 1.0f, 0.2f));
     b.material.SetTransparent(p.Bool("transparent", false));
+    b.safeColor = p.Colour("safeColor");
     if (p.Has("edges")) {
         const JsonReader e = p.Child("edges");
         b.edgeWidth = e.Float("width");
         if (!(b.edgeWidth > 0.0f && b.edgeWidth < 0.5f)) e.Fail("'width' must lie between 0 and 0.5");
         b.edgeMaterial = Engine::Material(b.name + "Edge", e.Colour("color"));
         b.edgeMaterial.SetSmoothness(0.9f);
+        b.edgeSafeColor = e.Has("safeColor") ? e.Colour("safeColor") : b.edgeMaterial.color();
     }
     const JsonReader fx = r.Child("m_BuildParticle");
     b.burstColor = fx.Colour("color");
+    b.burstSafeColor = fx.Has("safeColor") ? fx.Colour("safeColor") : b.safeColor;
     b.burstCount = fx.Count("count", 500, 14);
     return b;
 }
@@ -94,6 +106,7 @@ void AddEdges(Engine::GameObject& piece, const BlockRecipe& b) {
         edge.transform().SetLocalPosition(position);
         edge.transform().SetLocalScale(scale);
         edge.AddComponent<Engine::MeshRenderer>(box, b.edgeMaterial);
+        AddTint(edge, b.edgeMaterial.color(), b.edgeSafeColor);
     }
 }
 
@@ -117,6 +130,7 @@ void BuildBlock(Engine::GameObject& go, const BlockRecipe& b) {
         piece.transform().SetLocalEulerAngles(b.rotation);
         piece.transform().SetLocalScale(b.size);
         piece.AddComponent<Engine::MeshRenderer>(b.mesh, b.material);
+        AddTint(piece, b.material.color(), b.safeColor);
         piece.AddComponent<MergeItem>().m_StackingSound = b.sound;
         if (b.edgeWidth > 0.0f) AddEdges(piece, b);
     }
@@ -140,6 +154,7 @@ void BuildBlock(Engine::GameObject& go, const BlockRecipe& b) {
     ps.overLifetime().color.SetKeys({{Engine::Color::White(), 0.0f}, {Engine::Color::White(), 1.0f}},
                                     {{1.0f, 0.0f}, {1.0f, 0.6f}, {0.0f, 1.0f}});
     ps.overLifetime().sizeEnd = 0.4f;
+    AddTint(effect, b.burstColor, b.burstSafeColor);
     block.m_BuildParticle = &effect;
 }
 
@@ -156,6 +171,13 @@ EvolutionLinesSO LoadEvolutionLines(const std::string& path) {
         const std::string typeName = l.String("Type");
         if (!BlockTypeFromName(typeName, line.Type) || line.Type == BlockType::Obstacle)
             l.Fail("unknown material '" + typeName + "' (expected Wood, Stone, Metal, Glass or Paint)");
+        const std::string markName = l.String("m_Mark");
+        if (!MaterialMarkFromName(markName, line.m_Mark))
+            l.Fail("unknown m_Mark '" + markName + "' (expected Circle, Square, Triangle, Diamond or Star)");
+        for (const EvolutionLine& other : so.Lines)
+            if (other.m_Mark == line.m_Mark)
+                l.Fail(std::string("m_Mark '") + markName + "' is already the mark of " + BlockTypeName(other.Type) +
+                       " (each material needs a shape of its own)");
         const auto& levels = l.Array("Line");
         if (levels.empty()) l.Fail("'Line' must hold at least one level");
         for (std::size_t i = 0; i < levels.size(); ++i) {

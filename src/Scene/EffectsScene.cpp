@@ -6,6 +6,7 @@
 
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Board/MergeItem.h"
+#include "Game/Board/PaletteTint.h"
 #include "Scene/JsonReader.h"
 #include "Scene/UIScene.h"
 #include "UI/ProgressionBarController.h"
@@ -59,7 +60,8 @@ EffectsContent LoadEffectsContent(const std::string& path) {
         if (levels.empty()) m.Fail("'m_ParticleTemplate' must hold at least one tail");
         for (std::size_t i = 0; i < levels.size(); ++i) {
             const JsonReader t = m.At(levels[i], m.entry() + ".m_ParticleTemplate[" + std::to_string(i) + "]");
-            EffectsContent::Tail tail{t.Colour("color"), t.Float("size")};
+            EffectsContent::Tail tail{t.Colour("color"), t.Float("size"), {}};
+            tail.safeColor = t.Colour("safeColor");
             if (!(tail.size > 0.0f)) t.Fail("'size' must be above 0");
             tails.levels.push_back(tail);
         }
@@ -87,6 +89,9 @@ void BuildTail(Engine::GameObject& go, const EffectsContent::Tail& tail) {
     main.startSize = Engine::ParticleRange{tail.size};
     main.startColor = tail.color;
     main.maxParticles = 200;
+    PaletteTint& tint = go.AddComponent<PaletteTint>();
+    tint.m_NormalColor = tail.color;
+    tint.m_SafeColor = tail.safeColor;
     ps.emission().rateOverTime = 0.0f;
     ps.emission().rateOverDistance = 8.0f;
     ps.shape().type = Engine::ParticleShape::Sphere;
@@ -113,6 +118,12 @@ std::vector<FloatingPieceLooks> ReadPieceLooks(Engine::Scene& scene, const Evolu
                 if (const auto* r = items.front()->gameObject().GetComponent<Engine::MeshRenderer>()) {
                     look.mesh = r->mesh();
                     look.material = r->material();
+                    if (const auto* tint = items.front()->gameObject().GetComponent<PaletteTint>()) {
+                        look.material.SetColor(tint->m_NormalColor);
+                        look.safeColor = tint->m_SafeColor;
+                    } else {
+                        look.safeColor = look.material.color();
+                    }
                     look.scale = items.front()->transform().localScale() * scale;
                     look.rotation = items.front()->transform().localRotation();
                 }
@@ -188,6 +199,7 @@ EffectsSceneObjects BuildEffects(Engine::Scene& scene, const EffectsContent& con
                     Engine::GameObject& body = go.scene().CreateGameObject("Body", &go.transform());
                     piece.m_Body = &body.AddComponent<Engine::MeshRenderer>(Engine::Mesh::Primitive("Box"),
                                                                             Engine::Material("FloatingMaterial"));
+                    body.AddComponent<PaletteTint>();
                     body.transform().SetLocalScale(0.2f);
                 }};
             out.pool = &pool;

@@ -24,6 +24,7 @@ struct EffectsContent {
     struct Tail {
         Engine::Color color;
         float size = 0.1f;
+        Engine::Color safeColor;  // in the colour-blind-safe palette
     };
     struct MaterialTails {
         BlockType type = BlockType::Wood;

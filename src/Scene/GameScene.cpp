@@ -8,6 +8,7 @@
 #include "Core/SoundTable.h"
 #include "Core/UIManager.h"
 #include "Game/Board/BoardViewFit.h"
+#include "Game/Board/MaterialPalette.h"
 #include "Game/Cards/CardGridInputManager.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Game/Panels/MergeLibraryPanel.h"
@@ -17,6 +18,9 @@
 #include "Scene/BlockTemplates.h"
 #include "Scene/WidgetsScene.h"
 #include "VFX/ConfettiController.h"
+#include "VFX/LevelBadgeLayer.h"
+#include "VFX/MaterialMarkLayer.h"
+#include "VFX/ReducedMotion.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Prefab.h"
@@ -25,6 +29,7 @@
 #include "engine/Render/Light.h"
 #include "engine/Render/PanZoomCamera.h"
 #include "engine/UI/Canvas.h"
+#include "engine/UI/RectTransform.h"
 
 std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool renderSounds) {
     auto c = std::make_unique<GameContent>();
@@ -84,6 +89,10 @@ void FitBoardView(Engine::GameObject& cameraGo, const GameContent& content, cons
 
 GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     GameSceneObjects out;
+    // A new game looks and moves as by default until its settings are applied.
+    MaterialPalette::Reset();
+    for (const EvolutionLine& line : content.lines.Lines) MaterialPalette::SetMark(line.Type, line.m_Mark);
+    ReducedMotion::SetEnabled(false);
 
     // Camera and light first: the UI's world-space parts and the cards look for the main camera.
     Engine::GameObject& cameraGo = scene.CreateGameObject("Main Camera");
@@ -108,6 +117,14 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     audioGo.AddComponent<Quillmoor::Core::AudioManager>().m_AudioClips = content.sounds;
 
     out.ui = BuildUIScene(scene, content.ui);
+    // The materials' marks ride on the level badges' layer, under the rest of the screen.
+    if (LevelBadgeLayer* badges = out.ui.levelBadges.Get()) {
+        Engine::GameObject& marks = scene.CreateGameObject("MaterialMarks", &badges->transform());
+        auto& rt = marks.AddComponent<Engine::RectTransform>();
+        rt.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        rt.SetSizeDelta({0.0f, 0.0f});
+        marks.AddComponent<MaterialMarkLayer>();
+    }
     FitBoardView(cameraGo, content, out.ui);
     // Merges spray material pieces to the bar (and coins) from a pool.
     BuildEffects(scene, content.effects, content.lines, out.ui);

@@ -112,6 +112,8 @@ InGameVFXContent ReadInGameVFXContent(const JsonReader& r) {
         if (entry.Name.empty()) s.Fail("'Name' must not be empty");
         entry.Sprite.sprite = s.String("sprite", "");
         entry.Sprite.color = s.Colour("color");
+        entry.HasSafeColor = s.Has("safeColor");
+        if (entry.HasSafeColor) entry.SafeColor = s.Colour("safeColor");
         c.spriteWithNames.push_back(entry);
     }
     c.coinsPerMerge = r.IntIn("coinsPerMerge", 1, 50);

@@ -11,8 +11,18 @@ void LevelNewMaterialPanel::InitializePanel() {
     }
 }
 
-void LevelNewMaterialPanel::SetMaterial(const std::string& _Name, const Engine::Color& _Colour) {
-    if (Engine::Image* icon = m_MaterialIcon.Get()) icon->color = _Colour;
+void LevelNewMaterialPanel::SetMaterial(const std::string& _Name, const Engine::Color& _Colour,
+                                        const std::string& _Mark) {
+    if (Engine::Image* icon = m_MaterialIcon.Get()) {
+        if (!m_SwatchKept) {
+            m_SwatchCornerRadius = icon->cornerRadius;
+            m_SwatchKept = true;
+        }
+        icon->color = _Colour;
+        icon->sprite = _Mark;
+        icon->preserveAspect = !_Mark.empty();
+        icon->cornerRadius = _Mark.empty() ? m_SwatchCornerRadius : 0.0f;
+    }
     if (Engine::Text* name = m_MaterialName.Get()) name->text = _Name;
     if (UIButton* claim = m_ClaimButton.Get()) {
         // Only this showing's handler: InitializePanel adds one each time it runs.

@@ -26,8 +26,13 @@ public:
     void InitializePanel();
     // The claim button goes non-interactable, OnPanelClosed is raised, then the panel closes.
     void ClaimPressed();
-    // Shows this material; the claim button is made pressable again.
-    void SetMaterial(const std::string& _Name, const Engine::Color& _Colour);
+    // Shows this material, as a swatch of its colour or, given a mark's image key, as its mark in
+    // that colour; the claim button is made pressable again.
+    void SetMaterial(const std::string& _Name, const Engine::Color& _Colour, const std::string& _Mark = {});
+
+private:
+    float m_SwatchCornerRadius = 0.0f;
+    bool m_SwatchKept = false;
 };
 
 }  // namespace Quillmoor::UI

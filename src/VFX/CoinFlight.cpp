@@ -4,6 +4,7 @@
 
 #include "Game/Panels/NumberCounter.h"
 #include "InGameVFX/InGameVFXManager.h"
+#include "VFX/ReducedMotion.h"
 #include "engine/Core/Scene.h"
 
 using Quillmoor::InGameVFX::InGameVFXManager;
@@ -40,7 +41,7 @@ void CoinFlight::Pay(int amount, int total, const Engine::Vector3& where) {
         if (counter) counter->SetValue(total, 0.0f);
         return;
     }
-    const int coins = std::clamp(amount, 1, std::max(1, m_CoinsPerMerge));
+    const int coins = std::clamp(amount, 1, std::max(1, ReducedMotion::Count(m_CoinsPerMerge)));
     for (int i = 0; i < coins; ++i) m_Shares.push_back(amount / coins + (i < amount % coins ? 1 : 0));
     hub->CallFloatingVFX(coins, m_Delay, where);
 }

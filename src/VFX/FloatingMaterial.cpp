@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Game/Board/MaterialPalette.h"
+#include "Game/Board/PaletteTint.h"
 #include "VFX/PoolScript.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
@@ -63,6 +65,11 @@ void FloatingMaterial::ApplyLook(BlockType _MaterialType, int _MergeLevel) {
         const FloatingPieceLook& look = looks.m_Levels[ClampLevel(_MergeLevel, looks.m_Levels.size())];
         body->SetMesh(look.mesh);
         body->SetMaterial(look.material);
+        if (auto* tint = body->gameObject().GetComponent<PaletteTint>()) {
+            tint->m_NormalColor = look.material.color();
+            tint->m_SafeColor = look.safeColor;
+            tint->Apply(MaterialPalette::IsColorBlindSafe());
+        }
         body->transform().SetLocalScale(look.scale);
         body->transform().SetLocalRotation(look.rotation);
         return;

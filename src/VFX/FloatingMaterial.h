@@ -40,6 +40,7 @@ struct ParticleParameterByLevel {
 struct FloatingPieceLook {
     std::shared_ptr<const Engine::Mesh> mesh;
     Engine::Material material;
+    Engine::Color safeColor = Engine::Color::White();  // the colour in the colour-blind-safe palette
     Engine::Vector3 scale = Engine::Vector3::one();
     Engine::Quaternion rotation = Engine::Quaternion::identity();
 };

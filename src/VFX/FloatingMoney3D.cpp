@@ -1,6 +1,7 @@
 #include "VFX/FloatingMoney3D.h"
 
 #include "VFX/FloatingMaterial.h"
+#include "VFX/ReducedMotion.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
@@ -61,16 +62,16 @@ void FloatingMoney3D::OnDisable() {
 
 void FloatingMoney3D::CreateFloatingMaterialsCall(const Engine::Vector3& spawnPos, BlockType materialType,
                                                   int mergeLevel, float _Delay) {
-    StartCoroutine(MaterialSpray(spawnPos, materialType, mergeLevel, _Delay, mergeLevel + 1));
+    StartCoroutine(MaterialSpray(spawnPos, materialType, mergeLevel, _Delay, ReducedMotion::Count(mergeLevel + 1)));
 }
 
 void FloatingMoney3D::CreateFloatingMaterialsCallBurst(const Engine::Vector3& spawnPos, BlockType materialType,
                                                        int mergeLevel, float _Delay) {
-    StartCoroutine(MaterialSpray(spawnPos, materialType, mergeLevel, _Delay, BurstPieceCount));
+    StartCoroutine(MaterialSpray(spawnPos, materialType, mergeLevel, _Delay, ReducedMotion::Count(BurstPieceCount)));
 }
 
 void FloatingMoney3D::Create3DFloatingMoneyCall(int coinAmount, const Engine::Vector3& spawnPos, float _Delay) {
-    StartCoroutine(CoinSpray(coinAmount, spawnPos, _Delay));
+    StartCoroutine(CoinSpray(ReducedMotion::Count(coinAmount), spawnPos, _Delay));
 }
 
 bool FloatingMoney3D::MaterialTarget(Engine::Vector3& target) const {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Game/Board/BlockType.h"
+#include "Game/Board/MaterialPalette.h"
 #include "engine/Core/Prefab.h"
 
 class GridBlock;
@@ -12,6 +13,8 @@ public:
     BlockType Type = BlockType::Wood;
     std::vector<Engine::Prefab> Line;
     int m_MaxMergeLevel = 0;
+    // The shape this material wears in the colour-blind-safe palette; no two lines share one.
+    MaterialMark m_Mark = MaterialMark::Circle;
 
     // A new, unplaced block of that level. A level outside the line is a caller's mistake.
     GridBlock* GetGridBlock(int _MergeLevel) const;

@@ -18,6 +18,7 @@
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/GridManager.h"
+#include "Game/Board/MaterialPalette.h"
 #include "Game/Board/MergeItem.h"
 #include "Game/Cards/Card.h"
 #include "Game/Cards/CardGridInputManager.h"
@@ -334,8 +335,8 @@ Quillmoor::UI::FailReport BrickwiseGameManager::ExplainFail() const {
             const EvolutionLine* line = m_EvolutionLinesSO ? m_EvolutionLinesSO->Find(block->m_Type) : nullptr;
             const auto level = static_cast<std::size_t>(block->m_MergeLevel);
             if (line && level < line->Line.size() && !block->GetBlockIcon().empty())
-                entry.icons.push_back(
-                    Engine::Renderer::Current().RequestIcon(block->GetBlockIcon(), line->Line[level]));
+                entry.icons.push_back(Engine::Renderer::Current().RequestIcon(
+                    MaterialPalette::IconKey(block->GetBlockIcon()), line->Line[level]));
             else
                 entry.icons.emplace_back();
         }
@@ -510,9 +511,12 @@ Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump
         m_NewMaterialClaimed = false;
         const Engine::Ref<BrickwiseGameManager> self(this);
         if (UIManager* panels = m_UIManager.Get())
-            panels->ShowNewMaterialPanel(BlockTypeName(*fresh), MaterialColour(*fresh), [self] {
-                if (self) self->m_NewMaterialClaimed = true;
-            });
+            panels->ShowNewMaterialPanel(
+                BlockTypeName(*fresh), MaterialColour(*fresh),
+                [self] {
+                    if (self) self->m_NewMaterialClaimed = true;
+                },
+                MaterialPalette::IsColorBlindSafe() ? MaterialPalette::MarkSprite(*fresh) : std::string());
         else
             m_NewMaterialClaimed = true;
         co_await Engine::WaitUntil{[this] { return m_NewMaterialClaimed; }};

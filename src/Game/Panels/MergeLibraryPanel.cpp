@@ -5,6 +5,7 @@
 
 #include "Game/Board/EvolutionLinesSO.h"
 #include "Game/Board/GridBlock.h"
+#include "Game/Board/MaterialPalette.h"
 #include "Game/Panels/ItemLine.h"
 #include "Game/Panels/ItemPage.h"
 #include "Game/Panels/UIPulseAnimation.h"
@@ -13,6 +14,8 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Render/Renderer.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RectTransform.h"
 
 namespace {
 
@@ -26,7 +29,25 @@ std::string IconOf(const Engine::Prefab& block, int size) {
         if (const GridBlock* b = copy.GetComponent<GridBlock>()) key = b->GetBlockIcon();
     }
     if (key.empty()) key = block.name;
-    return Engine::Renderer::Current().RequestIcon(key, block, size);
+    return Engine::Renderer::Current().RequestIcon(MaterialPalette::IconKey(key), block, size);
+}
+
+// The material's mark in the corner of one of its icons, shown with the colour-blind-safe palette.
+Engine::GameObject& AddMark(Engine::Image& icon, BlockType type) {
+    constexpr float kShare = 0.36f;  // of the icon's edge
+    Engine::GameObject& go = icon.gameObject().scene().CreateGameObject("Mark", &icon.transform());
+    auto& rt = go.AddComponent<Engine::RectTransform>();
+    rt.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+    rt.SetPivot({0.0f, 0.0f});
+    rt.SetAnchoredPosition({0.0f, 0.0f});
+    const Engine::RectTransform* frame = icon.gameObject().GetComponent<Engine::RectTransform>();
+    const float edge = frame ? std::min(frame->sizeDelta().x, frame->sizeDelta().y) : 100.0f;
+    rt.SetSizeDelta({edge * kShare, edge * kShare});
+    auto& image = go.AddComponent<Engine::Image>();
+    image.sprite = MaterialPalette::MarkSprite(type);
+    image.raycastTarget = false;
+    go.SetActive(MaterialPalette::IsColorBlindSafe());
+    return go;
 }
 
 }  // namespace
@@ -34,6 +55,23 @@ std::string IconOf(const Engine::Prefab& block, int size) {
 void MergeLibraryPanel::Start() {
     UIPanel::Start();
     m_Subscriptions.Connect(ItemPage::OnItemPageOpenRequested, this, &MergeLibraryPanel::PanelOpenRequested);
+    m_Subscriptions.Connect(MaterialPalette::OnPaletteChanged, this, &MergeLibraryPanel::ApplyPalette);
+}
+
+void MergeLibraryPanel::ApplyPalette(bool _ColorBlindSafe) {
+    if (!m_EvolutionLinesSO) return;
+    for (const EvolutionLine& line : m_EvolutionLinesSO->Lines) {
+        if (line.Line.empty()) continue;
+        if (ItemPage* page = m_ItemPages.count(line.Type) ? m_ItemPages[line.Type].Get() : nullptr)
+            if (Engine::Image* icon = page->m_ButtonIcon.Get()) icon->sprite = IconOf(line.Line[0], m_IconSize);
+        const auto rows = m_ItemLines.find(line.Type);
+        if (rows == m_ItemLines.end()) continue;
+        for (std::size_t k = 0; k < rows->second.size() && k < line.Line.size(); ++k)
+            if (ItemLine* row = rows->second[k].Get())
+                if (Engine::Image* icon = row->m_MaterialIcon.Get()) icon->sprite = IconOf(line.Line[k], m_IconSize);
+    }
+    for (const Engine::Ref<Engine::GameObject>& mark : m_Marks)
+        if (Engine::GameObject* go = mark.Get()) go->SetActive(_ColorBlindSafe);
 }
 
 void MergeLibraryPanel::OnDestroy() {
@@ -81,6 +119,7 @@ void MergeLibraryPanel::InitializeMergeLibrary() {
             m_MaterialOrder.push_back(type);
         const int count = static_cast<int>(line.Line.size());
         page->Initialize(IconOf(line.Line[0], m_IconSize), CalculateButtonXPos(static_cast<int>(i)));
+        if (Engine::Image* tabIcon = page->m_ButtonIcon.Get()) m_Marks.emplace_back(&AddMark(*tabIcon, type));
         page->UpdateSliderSize(count);
         for (int k = 0; k < count; ++k) {
             Engine::GameObject& rowObject = Engine::Instantiate(m_ItemLineTemplate);
@@ -92,6 +131,7 @@ void MergeLibraryPanel::InitializeMergeLibrary() {
             }
             page->AddItemLine(rowObject.transform());
             row->Initialize(IconOf(line.Line[static_cast<std::size_t>(k)], m_IconSize), k % 2 == 1, k == count - 1);
+            if (Engine::Image* icon = row->m_MaterialIcon.Get()) m_Marks.emplace_back(&AddMark(*icon, type));
             m_ItemLines[type].push_back(row);
         }
         page->SetPanelOpenStatus(false);
@@ -107,7 +147,9 @@ void MergeLibraryPanel::UpdateMergeLibrary(const std::map<BlockType, int>& _Type
             if (UIPulseAnimation* pulse = m_OpenButtonPulse.Get()) pulse->InitiatePulse();
             if (auto* hub = Quillmoor::InGameVFX::InGameVFXManager::Instance()) {
                 try {
-                    hub->ShowGameLogWithIcon("New item discovered!", BlockTypeName(type), 1.5f);
+                    hub->ShowGameLogWithIcon(
+                        "New item discovered!", BlockTypeName(type), 1.5f,
+                        MaterialPalette::IsColorBlindSafe() ? MaterialPalette::MarkSprite(type) : std::string());
                 } catch (const std::runtime_error& e) {
                     Engine::Debug::LogWarning(std::string("merge library: ") + e.what());
                 }

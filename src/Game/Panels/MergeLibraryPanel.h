@@ -6,6 +6,7 @@
 #include "Game/Board/BlockType.h"
 #include "UI/UIButton.h"
 #include "UI/UIPanel.h"
+#include "engine/Core/GameObject.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Subscriptions.h"
@@ -51,6 +52,8 @@ public:
     // Opens `page` and closes every other tab.
     void PanelOpenRequested(ItemPage* page);
     static float CalculateButtonXPos(int _Index) { return 260.0f * static_cast<float>(_Index); }
+    // Shows the icons drawn in the palette now in use, and the materials' marks with the safe one.
+    void ApplyPalette(bool _ColorBlindSafe);
 
 protected:
     void Start() override;
@@ -63,4 +66,6 @@ private:
     // The highest levels of the last update; a rise after the first is a new discovery.
     std::map<BlockType, int> m_LastReached;
     bool m_HasReached = false;
+    // The marks on the tabs' and rows' icons.
+    std::vector<Engine::Ref<Engine::GameObject>> m_Marks;
 };

@@ -1,5 +1,6 @@
 #include "Game/Town/CameraController.h"
 
+#include "VFX/ReducedMotion.h"
 #include "engine/Core/Transform.h"
 #include "engine/Tween/Tweens.h"
 
@@ -19,8 +20,10 @@ void CameraController::SetLevelCameraTransform(const Engine::Transform* _Target,
 void CameraController::SetLevelCameraTransformJump(const Engine::Transform* _Target, bool _IsInstant, float _Duration,
                                                    float _JumpHeight) {
     if (!_Target) return;
-    if (_IsInstant) {
-        SetLevelCameraTransform(_Target, true, 0.0f);
+    // With reduced motion the camera takes the straight, shorter way at the same pace of time:
+    // no swoop up and down.
+    if (_IsInstant || ReducedMotion::IsEnabled()) {
+        SetLevelCameraTransform(_Target, _IsInstant, _Duration);
         return;
     }
     if (_Duration == -1.0f) _Duration = m_CameraMoveDuration;

@@ -98,14 +98,25 @@ TEST_P(BrokenContent, StopsWithAMessageNamingFileEntryAndRule) {
 
 const char* kPiece =
     R"("m_ItemAmountPerLayer": [1, 1], "m_ItemGapPerLayer": [0, 0.1, 0], "m_StackingSound": "StackWood",
-  "pieces": {"count": 1, "mesh": "Box", "size": [0.5, 0.1, 0.5], "color": [1, 0, 0, 1]},
+  "pieces": {"count": 1, "mesh": "Box", "size": [0.5, 0.1, 0.5], "color": [1, 0, 0, 1], "safeColor": [1, 0.6, 0, 1]},
   "m_BuildParticle": {"color": [1, 0, 0, 1]})";
 
-std::string Line(const std::string& levels) { return R"({"Lines": [{"Type": "Wood", "Line": [)" + levels + "]}]}"; }
+std::string Line(const std::string& levels, const char* mark = "Triangle") {
+    return std::string(R"({"Lines": [{"Type": "Wood", "m_Mark": ")") + mark + R"(", "Line": [)" + levels + "]}]}";
+}
 
 const std::string kWrongLevel = Line(std::string(R"({"m_MergeLevel": 1, )") + kPiece + "}");
 const std::string kBadMesh = Line(std::string(R"({"m_MergeLevel": 0, )") +
                                   std::string(kPiece).replace(std::string(kPiece).find("Box"), 3, "Blob") + "}");
+const std::string kGoodLevel = std::string(R"({"m_MergeLevel": 0, )") + kPiece + "}";
+std::string WithoutSafeColor(std::string level) {
+    const std::string key = R"(, "safeColor": [1, 0.6, 0, 1])";
+    return level.erase(level.find(key), key.size());
+}
+const std::string kNoSafeColor = Line(WithoutSafeColor(kGoodLevel));
+// Two materials may not share a shape: in the safe palette they would differ by hue alone.
+const std::string kSharedMark = R"({"Lines": [{"Type": "Wood", "m_Mark": "Star", "Line": [)" + kGoodLevel +
+                                R"(]}, {"Type": "Stone", "m_Mark": "Star", "Line": [)" + kGoodLevel + "]}]}";
 const std::string kLevelBase = R"({"m_Size": [3, 3], "m_Center": [1, 1],
   "cellLooks": {"m_Default": {"color": [1,1,1,1]}, "m_Glow": {"color": [1,1,1,1]}, "m_Locked": {"color": [1,1,1,1]}},
   "m_CellGroups": [{"m_IsLocked": false}],
@@ -118,10 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BrokenContent,
     ::testing::Values(
         BrokenCase{"garbage", "lines", "{ not json", "not valid JSON"},
-        BrokenCase{"emptyLine", "lines", R"({"Lines": [{"Type": "Wood", "Line": []}]})", "at least one level"},
+        BrokenCase{"emptyLine", "lines", R"({"Lines": [{"Type": "Wood", "m_Mark": "Star", "Line": []}]})",
+                   "at least one level"},
         BrokenCase{"wrongLevel", "lines", kWrongLevel, "Line[i] must be level i"},
         BrokenCase{"badMaterial", "lines", R"({"Lines": [{"Type": "Clay", "Line": []}]})", "unknown material 'Clay'"},
         BrokenCase{"badMesh", "lines", kBadMesh, "unknown mesh 'Blob'"},
+        BrokenCase{"badMark", "lines", Line(kGoodLevel, "Blob"), "unknown m_Mark 'Blob'"},
+        BrokenCase{"sharedMark", "lines", kSharedMark, "already the mark of Wood"},
+        BrokenCase{"noSafeColor", "lines", kNoSafeColor, "safeColor"},
         BrokenCase{"outside", "level",
                    (kLevelBase + R"([{"blocks": [{"type": "Wood", "level": 0, "cell": [3, 0]}]}]})"),
                    "outside the grid"},
