@@ -115,9 +115,9 @@ const std::string& MaterialPalette::MarkSprite(BlockType _Type) {
 }
 
 Engine::PixelBuffer MaterialPalette::DrawMark(MaterialMark _Mark, int _Size) {
-    // A white inside, a dark navy rim a tenth of the size wide, smoothed with 4 x 4 samples a pixel.
+    // A white inside, a dark navy rim a seventh of the size wide, smoothed with 4 x 4 samples a pixel.
     constexpr int kSamples = 4;
-    constexpr float kRim = 0.1f;
+    constexpr float kRim = 0.14f;
     const std::vector<Engine::Vector2> outline = Outline(_Mark);
     Engine::PixelBuffer image(_Size, _Size);
     const float rim[3] = {0.13f, 0.2f, 0.34f};

@@ -36,6 +36,7 @@
 #include "VFX/CoinFlight.h"
 #include "VFX/ConfettiController.h"
 #include "VFX/FloatingMoney3D.h"
+#include "VFX/ReducedMotion.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
@@ -128,6 +129,8 @@ void BrickwiseGameManager::Initialize() {
 
 void BrickwiseGameManager::ApplySettings(const Quillmoor::Core::SettingsData& settings) {
     GameManager::ApplySettings(settings);
+    MaterialPalette::SetColorBlindSafe(settings.colorBlindPalette);
+    ReducedMotion::SetEnabled(settings.reducedMotion);
 }
 
 void BrickwiseGameManager::StartLevel(bool _IsRestart) {

@@ -32,17 +32,15 @@ std::string IconOf(const Engine::Prefab& block, int size) {
     return Engine::Renderer::Current().RequestIcon(MaterialPalette::IconKey(key), block, size);
 }
 
-// The material's mark in the corner of one of its icons, shown with the colour-blind-safe palette.
+// The material's mark in the corner of one of its icons, shown with the colour-blind-safe palette;
+// anchored to a share of the icon's rectangle, so it follows the icon's size.
 Engine::GameObject& AddMark(Engine::Image& icon, BlockType type) {
-    constexpr float kShare = 0.36f;  // of the icon's edge
+    constexpr float kShare = 0.55f;  // of the icon's edge
     Engine::GameObject& go = icon.gameObject().scene().CreateGameObject("Mark", &icon.transform());
     auto& rt = go.AddComponent<Engine::RectTransform>();
-    rt.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
-    rt.SetPivot({0.0f, 0.0f});
+    rt.SetAnchors({0.0f, 0.0f}, {kShare, kShare});
+    rt.SetSizeDelta({0.0f, 0.0f});
     rt.SetAnchoredPosition({0.0f, 0.0f});
-    const Engine::RectTransform* frame = icon.gameObject().GetComponent<Engine::RectTransform>();
-    const float edge = frame ? std::min(frame->sizeDelta().x, frame->sizeDelta().y) : 100.0f;
-    rt.SetSizeDelta({edge * kShare, edge * kShare});
     auto& image = go.AddComponent<Engine::Image>();
     image.sprite = MaterialPalette::MarkSprite(type);
     image.raycastTarget = false;
@@ -56,6 +54,8 @@ void MergeLibraryPanel::Start() {
     UIPanel::Start();
     m_Subscriptions.Connect(ItemPage::OnItemPageOpenRequested, this, &MergeLibraryPanel::PanelOpenRequested);
     m_Subscriptions.Connect(MaterialPalette::OnPaletteChanged, this, &MergeLibraryPanel::ApplyPalette);
+    // The palette may have been chosen before this panel listened.
+    ApplyPalette(MaterialPalette::IsColorBlindSafe());
 }
 
 void MergeLibraryPanel::ApplyPalette(bool _ColorBlindSafe) {
