@@ -509,6 +509,10 @@ Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump
     }
     if (ui) ui->ActivateMainScenePanel(false);
     co_await Engine::WaitForSeconds{2.0f};
+    // The camera is back over the board, so the town goes: its house labels draw over everything
+    // and would otherwise hang over the board while a new material is introduced.
+    if (TownManager* town = m_TownManager.Get())
+        if (Engine::GameObject* root = town->m_TownParent.Get()) root->SetActive(false);
     // A level that brings a material the player has not met introduces it before play resumes.
     if (const std::optional<BlockType> fresh = NewMaterialOfLevel()) {
         m_NewMaterialClaimed = false;
@@ -530,8 +534,6 @@ Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump
         SaveGameData();
     }
     OnGameplaySceneActive();
-    if (TownManager* town = m_TownManager.Get())
-        if (Engine::GameObject* root = town->m_TownParent.Get()) root->SetActive(false);
     ui = m_UIManager.Get();
     if (ui) {
         ui->ActivateLibrary(true);

@@ -1,13 +1,16 @@
 // A level that brings a material the player has not met introduces it before play resumes; a
-// material already met (or already on the board) is not introduced again.
+// material already met (or already on the board) is not introduced again; the town's labels do
+// not hang over the board meanwhile.
 #include <gtest/gtest.h>
 
 #include "Core/UIManager.h"
 #include "Game/Cards/CardGridInputManager.h"
+#include "Game/Construction/HousePartInConstruction.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "UI/LevelNewMaterialPanel.h"
 #include "UI/UIButton.h"
 #include "engine/Core/GameObject.h"
+#include "engine/Core/Scene.h"
 #include "engine/Input/InputSource.h"
 #include "engine/UI/RectTransform.h"
 #include "engine/UI/Text.h"
@@ -37,6 +40,12 @@ TEST(NewMaterial, ALevelThatBringsStoneShowsItAndWaitsForTheClaim) {
     EXPECT_NE(g.game().gameState(), State::Started) << "play waits for the claim";
     g.world().Step(2.0f);
     EXPECT_TRUE(Panel(g).gameObject().activeInHierarchy()) << "it stays until claimed";
+    // The camera is over the board: no house label of the town hangs over it meanwhile.
+    for (const HousePartInConstruction* house : g.world().scene().FindAll<HousePartInConstruction>(true)) {
+        const Engine::GameObject* label = house->m_BuildingLevelCanvas.Get();
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->activeInHierarchy()) << label->GetComponentInChildren<Engine::Text>()->text;
+    }
 
     // The claim button, tapped as a finger would.
     const auto* claim = Panel(g).m_ClaimButton->gameObject().GetComponent<Engine::RectTransform>();
