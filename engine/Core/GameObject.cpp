@@ -9,6 +9,8 @@ GameObject::GameObject(Scene& scene, std::string name) : m_Scene(&scene), m_Name
     m_Transform = t.get();
     t->m_GameObject = this;
     t->m_Awoken = true;
+    // Room for the transform and the few components most objects get, in one allocation.
+    m_Components.reserve(4);
     m_Components.push_back(std::move(t));
 }
 

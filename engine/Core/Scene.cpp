@@ -157,7 +157,8 @@ void Scene::FlushDestroyed() {
     m_Flushing = true;
     // OnDisable / OnDestroy may destroy more: loop until nothing is pending.
     while (!m_PendingObjects.empty() || !m_PendingComponents.empty()) {
-        std::vector<Component*> comps;
+        std::vector<Component*>& comps = m_FlushComponents;
+        comps.clear();
         comps.swap(m_PendingComponents);
         for (Component* c : comps) {
             if (c->m_Destroyed) continue;
@@ -166,7 +167,8 @@ void Scene::FlushDestroyed() {
             c->m_Destroyed = true;
             if (c->m_Awoken) c->OnDestroy();
         }
-        std::vector<GameObject*> objs;
+        std::vector<GameObject*>& objs = m_FlushObjects;
+        objs.clear();
         objs.swap(m_PendingObjects);
         for (GameObject* go : objs)
             for (auto& c : go->m_Components) {
@@ -205,6 +207,8 @@ void Scene::FlushDestroyed() {
         std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& go) { return go->m_Freeing; });
     }
     std::erase(m_Components, nullptr);
+    m_FlushComponents.clear();
+    m_FlushObjects.clear();
     m_Flushing = false;
 }
 

@@ -94,6 +94,9 @@ private:
     std::vector<Component*> m_Components;  // creation order; empty slots compacted at flush
     std::vector<GameObject*> m_PendingObjects;
     std::vector<Component*> m_PendingComponents;
+    // FlushDestroyed's lists, swapped with the pending ones so both keep their storage.
+    std::vector<GameObject*> m_FlushObjects;
+    std::vector<Component*> m_FlushComponents;
     struct Delayed {
         Ref<GameObject> target;
         double time;

@@ -32,6 +32,13 @@ public:
 
     const std::vector<Material>& materials() const { return m_Materials; }
     void SetMaterials(std::vector<Material> materials);
+    // Changes every material where it is, as SetMaterials with a changed copy would, without
+    // the copy.
+    template <class F>
+    void EditMaterials(F&& edit) {
+        for (Material& m : m_Materials) edit(m);
+        ++m_Version;
+    }
     // The first material (a default white one when the list is empty).
     const Material& material() const;
     // Replaces the first material, adding it when the list is empty.

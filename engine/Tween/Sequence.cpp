@@ -34,12 +34,12 @@ Sequence& Sequence::AppendInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(TweenCallback callback) {
     Tweens::SequenceCallback(*this, kAtEnd, std::move(callback));
     return *this;
 }
 
-Sequence& Sequence::InsertCallback(float time, std::function<void()> callback) {
+Sequence& Sequence::InsertCallback(float time, TweenCallback callback) {
     Tweens::SequenceCallback(*this, time < 0.0f ? 0.0f : time, std::move(callback));
     return *this;
 }

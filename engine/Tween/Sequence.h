@@ -26,9 +26,9 @@ public:
     // Lengthens the timeline by `seconds` of nothing.
     Sequence& AppendInterval(float seconds);
     // Calls `callback` at the end of the timeline so far.
-    Sequence& AppendCallback(std::function<void()> callback);
+    Sequence& AppendCallback(TweenCallback callback);
     // Calls `callback` at `time` seconds from the start of the timeline.
-    Sequence& InsertCallback(float time, std::function<void()> callback);
+    Sequence& InsertCallback(float time, TweenCallback callback);
 
     Sequence& SetDelay(float seconds) {
         Tween::SetDelay(seconds);
@@ -46,15 +46,15 @@ public:
         Tween::SetTarget(target);
         return *this;
     }
-    Sequence& OnStart(std::function<void()> f) {
+    Sequence& OnStart(TweenCallback f) {
         Tween::OnStart(std::move(f));
         return *this;
     }
-    Sequence& OnUpdate(std::function<void()> f) {
+    Sequence& OnUpdate(TweenCallback f) {
         Tween::OnUpdate(std::move(f));
         return *this;
     }
-    Sequence& OnComplete(std::function<void()> f) {
+    Sequence& OnComplete(TweenCallback f) {
         Tween::OnComplete(std::move(f));
         return *this;
     }

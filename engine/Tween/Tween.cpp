@@ -33,17 +33,17 @@ Tween& Tween::SetTarget(const void* target) {
     return *this;
 }
 
-Tween& Tween::OnStart(std::function<void()> callback) {
+Tween& Tween::OnStart(TweenCallback callback) {
     Tweens::SetCallback(m_Id, m_Generation, kOnStart, std::move(callback));
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::OnUpdate(TweenCallback callback) {
     Tweens::SetCallback(m_Id, m_Generation, kOnUpdate, std::move(callback));
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCallback callback) {
     Tweens::SetCallback(m_Id, m_Generation, kOnComplete, std::move(callback));
     return *this;
 }

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 
+#include "engine/Core/InlineFunction.h"
 #include "engine/Tween/Ease.h"
 
 namespace Engine {
+
+// What a tween calls back: room for a few handles' worth of captures without the heap.
+using TweenCallback = InlineFunction<void()>;
 
 // How a looping tween starts its next loop: from the beginning, or by playing the last one backwards.
 enum class LoopType : std::uint8_t { Restart, Yoyo };
@@ -29,11 +32,11 @@ public:
     // Transform or Object the tween animates (or the float it writes).
     Tween& SetTarget(const void* target);
     // Called once, when the delay is over and the start value has been read.
-    Tween& OnStart(std::function<void()> callback);
+    Tween& OnStart(TweenCallback callback);
     // Called after every step that changed the animated value, the last one included.
-    Tween& OnUpdate(std::function<void()> callback);
+    Tween& OnUpdate(TweenCallback callback);
     // Called once, after the end value was applied (also by Kill(true)); never for a dropped tween.
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& OnComplete(TweenCallback callback);
 
     // Stops the tween where it is; with `complete`, first jumps to the end value and fires OnComplete.
     void Kill(bool complete = false);

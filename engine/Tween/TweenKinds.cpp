@@ -208,7 +208,7 @@ Tween Tweens::Float(float* value, float to, float duration, const Object* owner)
     return Tween(id, s.h.generation);
 }
 
-Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
+Tween Tweens::To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to, float duration,
                  const Object* owner) {
     if (!getter || !setter) {
         Debug::LogError("Tweens::To: a getter and a setter are both needed");
@@ -222,7 +222,7 @@ Tween Tweens::To(std::function<float()> getter, std::function<void(float)> sette
     return Tween(m.id, m.generation);
 }
 
-Tween Tweens::To(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter, const Vector3& to,
+Tween Tweens::To(InlineFunction<Vector3()> getter, InlineFunction<void(const Vector3&)> setter, const Vector3& to,
                  float duration, const Object* owner) {
     if (!getter || !setter) {
         Debug::LogError("Tweens::To: a getter and a setter are both needed");

@@ -143,12 +143,12 @@ void Flush() {
 
 void Fire(std::int32_t set, int which) {
     if (set < 0) return;
-    std::function<void()>& slot = g_Runtime.callbackSets[static_cast<std::size_t>(set)].f[which];
+    TweenCallback& slot = g_Runtime.callbackSets[static_cast<std::size_t>(set)].f[which];
     if (!slot) return;
-    std::function<void()> f = std::move(slot);
+    TweenCallback f = std::move(slot);
     slot = nullptr;
     f();
-    std::function<void()>& again = g_Runtime.callbackSets[static_cast<std::size_t>(set)].f[which];
+    TweenCallback& again = g_Runtime.callbackSets[static_cast<std::size_t>(set)].f[which];
     if (!again) again = std::move(f);
 }
 
@@ -224,7 +224,7 @@ void Tweens::SetTarget(std::uint32_t id, std::uint32_t generation, const void* t
     Link(id, *h);
 }
 
-void Tweens::SetCallback(std::uint32_t id, std::uint32_t generation, int which, std::function<void()> f) {
+void Tweens::SetCallback(std::uint32_t id, std::uint32_t generation, int which, TweenCallback f) {
     Header* h = Find(id, generation);
     if (!h || which < 0 || which > 2) return;
     if (!f && h->callbacks < 0) return;

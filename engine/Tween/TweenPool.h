@@ -122,10 +122,10 @@ struct PathData {
 
 struct FuncSlot {
     Header h;  // op 0: float, 1: vector
-    std::function<float()> getFloat;
-    std::function<void(float)> setFloat;
-    std::function<Vector3()> getVector;
-    std::function<void(const Vector3&)> setVector;
+    InlineFunction<float()> getFloat;
+    InlineFunction<void(float)> setFloat;
+    InlineFunction<Vector3()> getVector;
+    InlineFunction<void(const Vector3&)> setVector;
     Vector3 from, to;  // a float uses x
 };
 
@@ -139,7 +139,7 @@ struct SequenceChild {
 
 struct TimelineCallback {
     float time;
-    std::function<void()> callback;
+    TweenCallback callback;
 };
 
 struct SequenceSlot {
@@ -151,7 +151,7 @@ struct SequenceSlot {
 };
 
 struct CallbackSet {
-    std::function<void()> f[3];
+    TweenCallback f[3];
 };
 
 struct ActiveEntry {

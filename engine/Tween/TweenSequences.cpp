@@ -136,7 +136,7 @@ void Tweens::SequenceInterval(const Sequence& seq, float seconds) {
     s->h.duration += std::max(0.0f, seconds);
 }
 
-void Tweens::SequenceCallback(const Sequence& seq, float time, std::function<void()> f) {
+void Tweens::SequenceCallback(const Sequence& seq, float time, TweenCallback f) {
     SequenceSlot* s = Buildable(seq.m_Id, seq.m_Generation);
     if (!s || !f) return;
     const float at = time == kAtEnd ? s->h.duration : time;

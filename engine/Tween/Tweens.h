@@ -55,9 +55,9 @@ public:
     static Tween Float(float* value, float to, float duration, const Object* owner = nullptr);
     // Any float or vector through a getter (read once, at the start) and a setter (every step).
     // `owner`, if given, is the liveness check and the kill key.
-    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
+    static Tween To(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to, float duration,
                     const Object* owner = nullptr);
-    static Tween To(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter, const Vector3& to,
+    static Tween To(InlineFunction<Vector3()> getter, InlineFunction<void(const Vector3&)> setter, const Vector3& to,
                     float duration, const Object* owner = nullptr);
 
     // Moves the world position along a Catmull-Rom curve, in full 3D, at constant speed (the ease
@@ -97,7 +97,7 @@ private:
     static void SetEase(std::uint32_t id, std::uint32_t generation, Ease ease);
     static void SetLoops(std::uint32_t id, std::uint32_t generation, int loops, LoopType type);
     static void SetTarget(std::uint32_t id, std::uint32_t generation, const void* target);
-    static void SetCallback(std::uint32_t id, std::uint32_t generation, int which, std::function<void()> f);
+    static void SetCallback(std::uint32_t id, std::uint32_t generation, int which, TweenCallback f);
     static void Kill(std::uint32_t id, std::uint32_t generation, bool complete);
     static void SetPaused(std::uint32_t id, std::uint32_t generation, bool paused);
 
@@ -105,7 +105,7 @@ private:
     // Places a child at `time` (-1: the end, -2: with the last placed item).
     static void SequenceInsert(const Sequence& seq, float time, const Tween& child);
     static void SequenceInterval(const Sequence& seq, float seconds);
-    static void SequenceCallback(const Sequence& seq, float time, std::function<void()> f);
+    static void SequenceCallback(const Sequence& seq, float time, TweenCallback f);
 };
 
 }  // namespace Engine

@@ -148,7 +148,8 @@ EffectsSceneObjects BuildEffects(Engine::Scene& scene, const EffectsContent& con
     auto looks =
         std::make_shared<const std::vector<FloatingPieceLooks>>(ReadPieceLooks(scene, lines, content.pieceScale));
 
-    std::vector<ParticleTailsData> tails;
+    auto tailList = std::make_shared<std::vector<ParticleTailsData>>();
+    std::vector<ParticleTailsData>& tails = *tailList;
     for (const EffectsContent::MaterialTails& m : content.tails) {
         std::vector<Engine::Prefab> templates;
         for (std::size_t i = 0; i < m.levels.size(); ++i) {
@@ -158,7 +159,7 @@ EffectsSceneObjects BuildEffects(Engine::Scene& scene, const EffectsContent& con
         }
         tails.emplace_back(m.type, std::move(templates));
     }
-    const std::vector<ParticleParameterByLevel> parameters = content.tailParameters;
+    const auto parameters = std::make_shared<const std::vector<ParticleParameterByLevel>>(content.tailParameters);
 
     EffectsSceneObjects out;
     const EffectsContent* c = &content;
@@ -191,7 +192,8 @@ EffectsSceneObjects BuildEffects(Engine::Scene& scene, const EffectsContent& con
                                                                             Engine::Material("Coin3D", coinColor));
                                 }};
             fx.m_FloatingMaterialTemplate = {
-                "FloatingMaterial", [tails, parameters, looks](Engine::GameObject& go) {
+                "FloatingMaterial", [tails = std::shared_ptr<const std::vector<ParticleTailsData>>(tailList),
+                                     parameters, looks](Engine::GameObject& go) {
                     auto& piece = go.AddComponent<FloatingMaterial>();
                     piece.m_MaterialsParticalData = tails;
                     piece.m_TailParameterByLevel = parameters;

@@ -21,9 +21,11 @@ void FloatingMaterial::InitializeFloatingMaterial(BlockType _MaterialType, int _
 
     // One entry per material is authored; should two match, the first one serves, so a piece
     // never holds two tails.
-    const auto data = std::find_if(m_MaterialsParticalData.begin(), m_MaterialsParticalData.end(),
+    if (!m_MaterialsParticalData) return;
+    const std::vector<ParticleTailsData>& tails = *m_MaterialsParticalData;
+    const auto data = std::find_if(tails.begin(), tails.end(),
                                    [&](const ParticleTailsData& d) { return d.m_BlockType == _MaterialType; });
-    if (data == m_MaterialsParticalData.end() || data->m_ParticleTemplate.empty()) return;
+    if (data == tails.end() || data->m_ParticleTemplate.empty()) return;
     PoolScript* pool = m_Pool();
     if (!pool) return;
 
@@ -38,8 +40,9 @@ void FloatingMaterial::InitializeFloatingMaterial(BlockType _MaterialType, int _
     t.SetLocalScale(Engine::Vector3::one());
     t.SetLocalRotation(Engine::Quaternion::identity());
 
-    if (m_TailParameterByLevel.empty()) return;
-    const ParticleParameterByLevel& p = m_TailParameterByLevel[ClampLevel(_MergeLevel, m_TailParameterByLevel.size())];
+    if (!m_TailParameterByLevel || m_TailParameterByLevel->empty()) return;
+    const std::vector<ParticleParameterByLevel>& parameters = *m_TailParameterByLevel;
+    const ParticleParameterByLevel& p = parameters[ClampLevel(_MergeLevel, parameters.size())];
     if (auto* ps = particle->GetComponentInChildren<Engine::ParticleSystem>(true)) {
         ps->emission().rateOverDistance = p.m_RateOverDistance;
         ps->main().startLifetime = Engine::ParticleRange{p.m_StartLifetime};

@@ -55,8 +55,9 @@ struct FloatingPieceLooks {
 class FloatingMaterial : public Engine::Component {
 public:
     Engine::Ref<Engine::GameObject> m_Particle;
-    std::vector<ParticleTailsData> m_MaterialsParticalData;
-    std::vector<ParticleParameterByLevel> m_TailParameterByLevel;
+    // Shared by every piece of a template, like the looks: a spray copies no template lists.
+    std::shared_ptr<const std::vector<ParticleTailsData>> m_MaterialsParticalData;
+    std::shared_ptr<const std::vector<ParticleParameterByLevel>> m_TailParameterByLevel;
     // Optional, shared by every piece of a template: the body takes the look of its material
     // and level.
     std::shared_ptr<const std::vector<FloatingPieceLooks>> m_PieceLooks;

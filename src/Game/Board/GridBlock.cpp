@@ -17,7 +17,9 @@ void GridBlock::Awake() {
     SetGlowEnabled(false, false, false);
     if (!m_MergeItemsParent) return;
     m_MergeItems.clear();
-    for (MergeItem* m : m_MergeItemsParent->GetComponentsInChildren<MergeItem>(true)) m_MergeItems.emplace_back(m);
+    static std::vector<MergeItem*> pieces;  // Awake's buffer; blocks wake one at a time
+    m_MergeItemsParent->GetComponentsInChildren<MergeItem>(pieces, true);
+    for (MergeItem* m : pieces) m_MergeItems.emplace_back(m);
     CreateHighlightedObjects();
 }
 
@@ -32,11 +34,9 @@ void GridBlock::CreateHighlightedObjects() {
         Engine::GameObject& copy = Engine::Instantiate(piece->gameObject(), &parent.transform());
         copy.transform().SetPosition(piece->transform().position());
         copy.transform().SetRotation(piece->transform().rotation());
-        if (auto* renderer = copy.GetComponentInChildren<Engine::MeshRenderer>(true)) {
-            std::vector<Engine::Material> materials = renderer->materials();
-            for (Engine::Material& m : materials) m.SetColor("_EmissionColor", Engine::Color(0.4f, 0.3f, 0.2f, 1.0f));
-            renderer->SetMaterials(materials);
-        }
+        if (auto* renderer = copy.GetComponentInChildren<Engine::MeshRenderer>(true))
+            renderer->EditMaterials(
+                [](Engine::Material& m) { m.SetColor("_EmissionColor", Engine::Color(0.4f, 0.3f, 0.2f, 1.0f)); });
     }
     parent.SetActive(false);
 }

@@ -50,16 +50,22 @@ void MergeItem::MergeAtStack(float _TargetY, float _Delay, float _Duration) {
 }
 
 void MergeItem::FlyToBuilding(const Vector3& _TargetPos, float _Delay, float _Duration,
-                              std::function<void()> _OnComplete) {
+                              Engine::TweenCallback _OnComplete) {
     const Vector3 p = transform().position();
     const Vector3 mid = (p + _TargetPos) * 0.5f + Vector3::up();
     Engine::Ref<Engine::GameObject> self(gameObject());
     Engine::Ref<MergeItem> item(this);
+    m_OnLanded = std::move(_OnComplete);
+    // The path tween lives as long as this object, so the arrival call is here whenever it fires.
     Engine::Tweens::Path(transform(), {p, mid, _TargetPos}, _Duration)
         .SetDelay(_Delay)
         .SetEase(Engine::Ease::Linear)
-        .OnComplete([self, item, done = std::move(_OnComplete)] {
-            if (done) done();
+        .OnComplete([self, item] {
+            if (item) {
+                Engine::TweenCallback done = std::move(item->m_OnLanded);
+                item->m_OnLanded = nullptr;
+                if (done) done();
+            }
             if (!self) return;
             if (item && item->m_ReturnsToPool) {
                 item->m_PoolDelay = 0.0f;

@@ -4,6 +4,7 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Math/Vector3.h"
+#include "engine/Tween/Tween.h"
 
 // One visible material piece of a block (a plank, a brick...). Pieces carry the material flow:
 // onto a merge target's stack, down into it, and later into a building.
@@ -22,7 +23,7 @@ public:
     void MergeAtStack(float _TargetY, float _Delay, float _Duration);
     // Arcs into a building, shrinking; calls _OnComplete on arrival and is destroyed 1 s later.
     void FlyToBuilding(const Engine::Vector3& _TargetPos, float _Delay, float _Duration,
-                       std::function<void()> _OnComplete);
+                       Engine::TweenCallback _OnComplete);
 
     // The pitch of the landing sound for a flight that starts after `delay` seconds.
     static float StackingPitch(float delay);
@@ -33,4 +34,7 @@ public:
 
 private:
     float m_PoolDelay = 0.0f;
+    // The building flight's arrival call, kept here so the flight's own callback stays small
+    // enough for the tween's inline room.
+    Engine::TweenCallback m_OnLanded;
 };

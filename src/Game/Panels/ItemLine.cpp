@@ -38,7 +38,8 @@ void ItemLine::SetDiscoveredStatus(bool _IsDiscovered) {
     m_IsDiscovered = _IsDiscovered;
     const Engine::Color colour = ItemPage::DiscoveryColor(_IsDiscovered);
     if (Engine::Image* icon = m_MaterialIcon.Get()) icon->color = colour;
-    if (Engine::Image* arrow = m_Arrow.Get())
-        for (Engine::Image* image : arrow->gameObject().GetComponentsInChildren<Engine::Image>(true))
-            image->color = colour;
+    if (Engine::Image* arrow = m_Arrow.Get()) {
+        arrow->gameObject().GetComponentsInChildren<Engine::Image>(m_ArrowImages, true);
+        for (Engine::Image* image : m_ArrowImages) image->color = colour;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Ref.h"
@@ -20,4 +21,5 @@ public:
 
 private:
     bool m_IsDiscovered = false;
+    std::vector<Engine::Image*> m_ArrowImages;  // SetDiscoveredStatus' buffer, kept between calls
 };

@@ -176,6 +176,9 @@ Engine::Coroutine TownManager::HouseBuildingSequence(int _HouseIndex, std::funct
     m_IsBuilding = true;
     float elapsed = 0.0f;
     const int total = std::max(1, m_TotalAmount);
+    // One spawn's pieces; their storage stays with this sequence from spawn to spawn.
+    std::vector<MergeItem*> items;
+    std::vector<Engine::Ref<MergeItem>> refs;
     while (true) {
         if (m_Placed >= total) {
             m_IsBuilding = false;
@@ -198,8 +201,8 @@ Engine::Coroutine TownManager::HouseBuildingSequence(int _HouseIndex, std::funct
                                     ? _TargetRatio
                                     : _StartRatio + (static_cast<float>(m_Placed) / static_cast<float>(total)) *
                                                         (_TargetRatio - _StartRatio);
-            const std::vector<MergeItem*> items = CreateMergeItems(std::max(1, m_SpawnAmount), *house);
-            std::vector<Engine::Ref<MergeItem>> refs(items.begin(), items.end());
+            CreateMergeItems(std::max(1, m_SpawnAmount), *house, items);
+            refs.assign(items.begin(), items.end());
             for (const auto& item : refs) {
                 if (item && house) Build(*house, *item, ratio);
                 if (refs.size() > 1) co_await Engine::WaitForSeconds{m_MaterialFloatDelay};
@@ -211,12 +214,14 @@ Engine::Coroutine TownManager::HouseBuildingSequence(int _HouseIndex, std::funct
     }
 }
 
-std::vector<MergeItem*> TownManager::CreateMergeItems(int _ItemAmount, HousePartInConstruction& _CurrentHouse) {
-    std::vector<const Engine::Prefab*> candidates;
+void TownManager::CreateMergeItems(int _ItemAmount, HousePartInConstruction& _CurrentHouse,
+                                   std::vector<MergeItem*>& out) {
+    out.clear();
+    std::vector<const Engine::Prefab*>& candidates = m_SpawnCandidates;
+    candidates.clear();
     for (const auto& t : m_MergeItemTemplates) candidates.push_back(&t);
     for (const auto& t : _CurrentHouse.GetMergeItemsForHouse()) candidates.push_back(&t);
-    std::vector<MergeItem*> out;
-    if (candidates.empty()) return out;
+    if (candidates.empty()) return;
     PoolScript* pool = PoolScript::Instance();
     if (pool) RegisterItemTemplates();
     const HoldToBuildController* hold = m_HoldToBuildController.Get();
@@ -233,7 +238,6 @@ std::vector<MergeItem*> TownManager::CreateMergeItems(int _ItemAmount, HousePart
         go->transform().SetLocalScale(0.25f);
         out.push_back(item);
     }
-    return out;
 }
 
 void TownManager::Build(HousePartInConstruction& _CurrentHouse, MergeItem& _MergeItem, float _TargetRatio) {

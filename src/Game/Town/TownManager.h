@@ -35,6 +35,7 @@ public:
     std::vector<TownBuilding> m_TownBuildings;
     Engine::Ref<Engine::GameObject> m_TownParent;
     std::vector<Engine::Prefab> m_MergeItemTemplates;
+    std::vector<const Engine::Prefab*> m_SpawnCandidates;  // CreateMergeItems' buffer
     Engine::Ref<Engine::Transform> m_TownProgressionCanvas;
     Engine::Ref<Engine::Image> m_CompletenessBarFill;
     Engine::Ref<Engine::Text> m_CompletenessRatioText;
@@ -83,7 +84,8 @@ protected:
 private:
     Engine::Coroutine HouseBuildingSequence(int _HouseIndex, std::function<void()> _OnComplete, float _StartRatio,
                                             float _TargetRatio, int _Stage);
-    std::vector<MergeItem*> CreateMergeItems(int _ItemAmount, HousePartInConstruction& _CurrentHouse);
+    // Takes the pieces of one spawn into `out` (its storage kept from the last spawn).
+    void CreateMergeItems(int _ItemAmount, HousePartInConstruction& _CurrentHouse, std::vector<MergeItem*>& out);
     void Build(HousePartInConstruction& _CurrentHouse, MergeItem& _MergeItem, float _TargetRatio);
     void RegisterItemTemplates();
     HousePartInConstruction* House(int i) const;
