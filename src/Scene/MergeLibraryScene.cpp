@@ -31,29 +31,27 @@ using Engine::GameObject;
 using Engine::Transform;
 using Engine::Vector2;
 using Element = MergeLibraryContent::Element;
+using Name = LibraryElement;
+using Value = LibraryValue;
 
 namespace {
 
-const char* const kElementNames[] = {
-    "openButton",       "backdrop",    "window",  "title", "closeButton", "content",         "pagesParent",
-    "tabButton",        "tabSelected", "tabIcon", "page",  "column",      "completenessBar", "completenessFill",
-    "completenessText", "row",         "rowIcon", "arrow", "arrowShaft",  "arrowHead"};
+const char* const kElementKeys[] = {LIBRARY_UI_ELEMENTS(UI_ELEMENT_KEY)};
 
 struct ValueRule {
     const char* name;
     float min, max;
 };
-const ValueRule kValueRules[] = {{"m_ActivateDuration", 0.01f, 5.0f}, {"contentScale", 0.1f, 4.0f},
-                                 {"iconSize", 16.0f, 1024.0f},        {"rowHeight", 50.0f, 1000.0f},
-                                 {"columnFitHeight", 0.0f, 5000.0f},  {"m_SelectPositionYDiff", 0.0f, 500.0f},
-                                 {"m_Duration", 0.01f, 5.0f}};
+#define LIBRARY_UI_VALUE_RULE(key, min, max) {#key, min, max},
+const ValueRule kValueRules[] = {LIBRARY_UI_VALUES(LIBRARY_UI_VALUE_RULE)};
+#undef LIBRARY_UI_VALUE_RULE
 
 // Creates the library's elements from their descriptions; works inside templates too.
 class Parts {
 public:
     explicit Parts(const MergeLibraryContent& content) : m_Content(content) {}
 
-    const Element& E(const char* name) const { return m_Content.element(name); }
+    const Element& E(LibraryElement name) const { return m_Content.element(name); }
 
     static GameObject& Rect(Transform* parent, const std::string& name, const Element& e) {
         return PlaceElement(*Engine::Scene::current(), parent, name, e);
@@ -97,7 +95,7 @@ public:
             Label(Stretch(&go.transform(), "Label"), label);
         }
         auto& button = go.AddComponent<Quillmoor::UI::UIButton>();
-        button.m_ActivateDuration = m_Content.value("m_ActivateDuration");
+        button.m_ActivateDuration = m_Content.value(Value::m_ActivateDuration);
         button.m_Button = &clickable;
         return button;
     }
@@ -119,36 +117,37 @@ Engine::Prefab PageTemplate(const MergeLibraryContent& content) {
                 rt.SetSizeDelta({0.0f, 0.0f});
             }
             auto& page = root.AddComponent<ItemPage>();
-            page.m_RowHeight = content.value("rowHeight");
-            page.m_ColumnFitHeight = content.value("columnFitHeight");
+            page.m_RowHeight = content.value(Value::rowHeight);
+            page.m_ColumnFitHeight = content.value(Value::columnFitHeight);
 
             // The page first, so the tabs draw over its top edge.
-            GameObject& panel = Parts::Rect(&root.transform(), "Page", p.E("page"));
-            Parts::Panel(panel, p.E("page"));
-            GameObject& column = Parts::Rect(&panel.transform(), "Column", p.E("column"));
-            Engine::Image& bar = Parts::Panel(&panel.transform(), "CompletenessBar", p.E("completenessBar"));
-            Engine::Image& fill = Parts::Panel(&bar.transform(), "Fill", p.E("completenessFill"));
+            GameObject& panel = Parts::Rect(&root.transform(), "Page", p.E(Name::page));
+            Parts::Panel(panel, p.E(Name::page));
+            GameObject& column = Parts::Rect(&panel.transform(), "Column", p.E(Name::column));
+            Engine::Image& bar = Parts::Panel(&panel.transform(), "CompletenessBar", p.E(Name::completenessBar));
+            Engine::Image& fill = Parts::Panel(&bar.transform(), "Fill", p.E(Name::completenessFill));
             fill.type = Engine::Image::Type::Filled;
             fill.fillMethod = Engine::Image::FillMethod::Horizontal;
             fill.SetFillAmount(0.0f);
-            Engine::Text& ratio = p.Label(Parts::Rect(&panel.transform(), "CompletenessText", p.E("completenessText")),
-                                          p.E("completenessText"));
+            Engine::Text& ratio =
+                p.Label(Parts::Rect(&panel.transform(), "CompletenessText", p.E(Name::completenessText)),
+                        p.E(Name::completenessText));
 
-            GameObject& tab = Parts::Rect(&root.transform(), "TabButton", p.E("tabButton"));
-            Parts::Panel(tab, p.E("tabButton"), true);
+            GameObject& tab = Parts::Rect(&root.transform(), "TabButton", p.E(Name::tabButton));
+            Parts::Panel(tab, p.E(Name::tabButton), true);
             auto& tabClickable = tab.AddComponent<Engine::Button>();
-            Engine::Image& selected = Parts::Panel(&tab.transform(), "Selected", p.E("tabSelected"));
+            Engine::Image& selected = Parts::Panel(&tab.transform(), "Selected", p.E(Name::tabSelected));
             auto& selectedGroup = selected.gameObject().AddComponent<Engine::CanvasGroup>();
             selectedGroup.blocksRaycasts = false;
-            Engine::Image& icon = Parts::Panel(&tab.transform(), "Icon", p.E("tabIcon"));
+            Engine::Image& icon = Parts::Panel(&tab.transform(), "Icon", p.E(Name::tabIcon));
             icon.preserveAspect = true;
             auto& uiIcon = tab.AddComponent<Quillmoor::UI::UIIcon>();
             uiIcon.m_Icon = &icon.transform();
             uiIcon.m_BackgroundSelected = &selectedGroup;
-            uiIcon.m_SelectPositionYDiff = content.value("m_SelectPositionYDiff");
-            uiIcon.m_Duration = content.value("m_Duration");
+            uiIcon.m_SelectPositionYDiff = content.value(Value::m_SelectPositionYDiff);
+            uiIcon.m_Duration = content.value(Value::m_Duration);
             auto& tabButton = tab.AddComponent<Quillmoor::UI::UIButton>();
-            tabButton.m_ActivateDuration = content.value("m_ActivateDuration");
+            tabButton.m_ActivateDuration = content.value(Value::m_ActivateDuration);
             tabButton.m_UIIcon = &uiIcon;
             tabButton.m_Button = &tabClickable;
 
@@ -168,13 +167,13 @@ Engine::Prefab RowTemplate(const MergeLibraryContent& content) {
     return Engine::Prefab{"ItemLine", [&content](GameObject& root) {
                               const Parts p(content);
                               auto& rt = root.AddComponent<Engine::RectTransform>();
-                              rt.SetSizeDelta(p.E("row").size);
-                              Engine::Image& icon = Parts::Panel(&root.transform(), "Icon", p.E("rowIcon"));
+                              rt.SetSizeDelta(p.E(Name::row).size);
+                              Engine::Image& icon = Parts::Panel(&root.transform(), "Icon", p.E(Name::rowIcon));
                               icon.preserveAspect = true;
-                              GameObject& arrow = Parts::Rect(&root.transform(), "Arrow", p.E("arrow"));
-                              Engine::Image& arrowImage = Parts::Panel(arrow, p.E("arrow"));
-                              Engine::Image& shaft = Parts::Panel(&arrow.transform(), "Shaft", p.E("arrowShaft"));
-                              Parts::Panel(&shaft.transform(), "Head", p.E("arrowHead"));
+                              GameObject& arrow = Parts::Rect(&root.transform(), "Arrow", p.E(Name::arrow));
+                              Engine::Image& arrowImage = Parts::Panel(arrow, p.E(Name::arrow));
+                              Engine::Image& shaft = Parts::Panel(&arrow.transform(), "Shaft", p.E(Name::arrowShaft));
+                              Parts::Panel(&shaft.transform(), "Head", p.E(Name::arrowHead));
                               auto& line = root.AddComponent<ItemLine>();
                               line.m_MaterialIcon = &icon;
                               line.m_Arrow = &arrowImage;
@@ -199,17 +198,11 @@ MergeLibraryContent LoadMergeLibraryContent(const std::string& path) {
         if (!(v >= rule.min && v <= rule.max))
             values.Fail(std::string("'") + rule.name + "' must lie in " + std::to_string(rule.min) + ".." +
                         std::to_string(rule.max));
-        c.values[rule.name] = v;
+        c.values.push_back(v);
     }
 
     const JsonReader elements = root.Child("elements");
-    const std::set<std::string> known(std::begin(kElementNames), std::end(kElementNames));
-    for (const auto& [name, json] : elements.object().items())
-        if (!known.contains(name)) elements.Fail("unknown element '" + name + "'");
-    for (const char* name : kElementNames) {
-        if (!elements.Has(name)) elements.Fail(std::string("missing element '") + name + "'");
-        c.elements[name] = ReadUIElement(elements.Child(name));
-    }
+    c.elements = ReadUIElements(elements, kElementKeys);
     root.RejectUnread();
     return c;
 }
@@ -222,16 +215,16 @@ MergeLibraryPanel& BuildMergeLibrary(Engine::Scene& scene, Transform& canvasRoot
     scene.BeginBuild();
     GameObject& holder = Parts::Stretch(&canvasRoot, "MergeLibraryPanel");
     auto& library = holder.AddComponent<MergeLibraryPanel>();
-    library.m_ActivateDuration = content.value("m_ActivateDuration");
+    library.m_ActivateDuration = content.value(Value::m_ActivateDuration);
     library.m_EvolutionLinesSO = &lines;
-    library.m_IconSize = static_cast<int>(content.value("iconSize"));
+    library.m_IconSize = static_cast<int>(content.value(Value::iconSize));
 
     // The button pops by its own scale, so its pulse sits on a holder in its place.
-    GameObject& pulseHolder = Parts::Rect(&holder.transform(), "OpenButtonPulse", p.E("openButton"));
+    GameObject& pulseHolder = Parts::Rect(&holder.transform(), "OpenButtonPulse", p.E(Name::openButton));
     auto& pulse = pulseHolder.AddComponent<UIPulseAnimation>();
     pulse.m_OverrideTargetScale = true;
     library.m_OpenButtonPulse = &pulse;
-    Element centred = p.E("openButton");
+    Element centred = p.E(Name::openButton);
     centred.anchor = centred.pivot = {0.5f, 0.5f};
     centred.position = {0.0f, 0.0f};
     centred.rotation = 0.0f;
@@ -243,22 +236,22 @@ MergeLibraryPanel& BuildMergeLibrary(Engine::Scene& scene, Transform& canvasRoot
     GameObject& backdrop = Parts::Stretch(&holder.transform(), "CatalogueBackdrop");
     GameObject& backdropImageObject = Parts::Stretch(&backdrop.transform(), "Image");
     auto& backdropImage = backdropImageObject.AddComponent<Engine::Image>();
-    backdropImage.color = p.E("backdrop").color;
+    backdropImage.color = p.E(Name::backdrop).color;
     auto& backdropButton = backdropImageObject.AddComponent<Engine::Button>();
     auto& controller = backdrop.AddComponent<TransparentBackgroundController>();
     controller.m_Background = &backdropImage;
     controller.m_Button = &backdropButton;
 
-    Engine::Image& window = Parts::Panel(&holder.transform(), "Catalogue", p.E("window"), true);
+    Engine::Image& window = Parts::Panel(&holder.transform(), "Catalogue", p.E(Name::window), true);
     GameObject& windowObject = window.gameObject();
-    p.Label(Parts::Rect(&windowObject.transform(), "Title", p.E("title")), p.E("title"));
+    p.Label(Parts::Rect(&windowObject.transform(), "Title", p.E(Name::title)), p.E(Name::title));
     // The window pops by its own scale, so the fit to the screen sits on a child.
-    GameObject& inner = Parts::Rect(&windowObject.transform(), "Content", p.E("content"));
-    inner.transform().SetLocalScale(content.value("contentScale"));
-    GameObject& pages = Parts::Rect(&inner.transform(), "Pages", p.E("pagesParent"));
-    Quillmoor::UI::UIButton& close = p.Button(&windowObject.transform(), "CloseButton", p.E("closeButton"));
+    GameObject& inner = Parts::Rect(&windowObject.transform(), "Content", p.E(Name::content));
+    inner.transform().SetLocalScale(content.value(Value::contentScale));
+    GameObject& pages = Parts::Rect(&inner.transform(), "Pages", p.E(Name::pagesParent));
+    Quillmoor::UI::UIButton& close = p.Button(&windowObject.transform(), "CloseButton", p.E(Name::closeButton));
     auto& catalogue = windowObject.AddComponent<MaterialDiscoveryPanel>();
-    catalogue.m_ActivateDuration = content.value("m_ActivateDuration");
+    catalogue.m_ActivateDuration = content.value(Value::m_ActivateDuration);
     catalogue.m_TransparentBackgroundController = &controller;
     windowObject.SetActive(false);
 

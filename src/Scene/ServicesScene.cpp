@@ -28,28 +28,27 @@
 #include "engine/UI/Toggle.h"
 
 using Element = ServicesContent::Element;
+using Name = ServicesElement;
 using Engine::GameObject;
 using Engine::Transform;
 namespace Core = Quillmoor::Core;
 
 namespace {
 
-// Sections of the file and the elements each must have.
-const std::map<std::string, std::vector<std::string>>& RequiredElements() {
-    static const std::map<std::string, std::vector<std::string>> required{
-        {"banner", {"banner", "badge", "label"}},
-        {"testAd", {"screen", "title", "detail", "learnMore", "hint"}},
-        {"adBreak", {"backdrop", "notice", "title", "message", "reward"}},
-        {"debugPanel", {"panel", "nextLevel", "previousLevel", "doubleBlocks", "adBreakButton", "rewardedButton"}},
-    };
-    return required;
-}
+// Each element's section of the file and its key there, in the enum's order.
+struct ElementKey {
+    const char* section;
+    const char* key;
+};
+#define SERVICES_UI_ELEMENT_KEY(section, key) {#section, #key},
+const ElementKey kElementKeys[] = {SERVICES_UI_ELEMENTS(SERVICES_UI_ELEMENT_KEY)};
+#undef SERVICES_UI_ELEMENT_KEY
 
 class Builder {
 public:
     Builder(Engine::Scene& scene, const ServicesContent& content) : m_Scene(scene), m_Content(content) {}
 
-    const Element& E(const std::string& name) const { return m_Content.element(name); }
+    const Element& E(ServicesElement name) const { return m_Content.element(name); }
 
     GameObject& Rect(Transform* parent, const std::string& name, const Element& e) {
         return PlaceElement(m_Scene, parent, name, e);
@@ -102,20 +101,20 @@ void BuildAdBreak(Engine::Scene& scene, Builder& b, Transform& canvasRoot, Core:
     GameObject& root = b.Stretch(&canvasRoot, "AdBreak");
     GameObject& backdropHolder = b.Stretch(&root.transform(), "AdBreakBackdrop");
     GameObject& backdropImage = b.Stretch(&backdropHolder.transform(), "Image");
-    Engine::Image& image = b.Fill(backdropImage, b.E("adBreak.backdrop"), true);
+    Engine::Image& image = b.Fill(backdropImage, b.E(Name::adBreak_backdrop), true);
     auto& backdropButton = backdropImage.AddComponent<Engine::Button>();
     auto& backdrop = backdropHolder.AddComponent<TransparentBackgroundController>();
     backdrop.m_Background = &image;
     backdrop.m_Button = &backdropButton;
 
-    GameObject& notice = b.Rect(&root.transform(), "AdBreakNotice", b.E("adBreak.notice"));
-    b.Fill(notice, b.E("adBreak.notice"), true);
+    GameObject& notice = b.Rect(&root.transform(), "AdBreakNotice", b.E(Name::adBreak_notice));
+    b.Fill(notice, b.E(Name::adBreak_notice), true);
     auto& group = notice.AddComponent<Engine::CanvasGroup>();
     // Never shown yet: transparent, so removing it before it was shown does nothing.
     group.SetAlpha(0.0f);
-    b.Text(&notice.transform(), "Title", b.E("adBreak.title"));
-    b.Text(&notice.transform(), "Message", b.E("adBreak.message"));
-    GameObject& reward = b.Rect(&notice.transform(), "RewardPosition", b.E("adBreak.reward"));
+    b.Text(&notice.transform(), "Title", b.E(Name::adBreak_title));
+    b.Text(&notice.transform(), "Message", b.E(Name::adBreak_message));
+    GameObject& reward = b.Rect(&notice.transform(), "RewardPosition", b.E(Name::adBreak_reward));
     notice.SetActive(false);
 
     ads.m_TransparentBackgroundController = &backdrop;
@@ -129,8 +128,8 @@ GameObject& BuildDebugPanel(Engine::Scene& scene, Builder& b, Transform& canvasR
                             Core::BrickwiseDebugger& debugger, Core::AdManager& ads, Core::SDKManager& sdk,
                             bool doubleBlocksOn) {
     scene.BeginBuild();
-    GameObject& panel = b.Rect(&canvasRoot, "DebugPanel", b.E("debugPanel.panel"));
-    b.Fill(panel, b.E("debugPanel.panel"), true);
+    GameObject& panel = b.Rect(&canvasRoot, "DebugPanel", b.E(Name::debugPanel_panel));
+    b.Fill(panel, b.E(Name::debugPanel_panel), true);
     Transform* pt = &panel.transform();
 
     auto uiButton = [&](const std::string& name, const Element& e) -> Quillmoor::UI::UIButton& {
@@ -139,11 +138,11 @@ GameObject& BuildDebugPanel(Engine::Scene& scene, Builder& b, Transform& canvasR
         button.m_Button = go.GetComponent<Engine::Button>();
         return button;
     };
-    debugger.m_NextLevelButton = &uiButton("NextLevelButton", b.E("debugPanel.nextLevel"));
-    debugger.m_PreviousLevelButton = &uiButton("PreviousLevelButton", b.E("debugPanel.previousLevel"));
+    debugger.m_NextLevelButton = &uiButton("NextLevelButton", b.E(Name::debugPanel_nextLevel));
+    debugger.m_PreviousLevelButton = &uiButton("PreviousLevelButton", b.E(Name::debugPanel_previousLevel));
 
     // The toggle shows its state by its colour and label.
-    const Element& toggleLook = b.E("debugPanel.doubleBlocks");
+    const Element& toggleLook = b.E(Name::debugPanel_doubleBlocks);
     GameObject& toggleObject = b.Rect(pt, "DoubleBlockToggle", toggleLook);
     Engine::Image& toggleImage = b.Fill(toggleObject, toggleLook, true);
     auto& toggle = toggleObject.AddComponent<Engine::Toggle>();
@@ -169,12 +168,12 @@ GameObject& BuildDebugPanel(Engine::Scene& scene, Builder& b, Transform& canvasR
     // The ad entry points, for trying the ads out.
     const Engine::Ref<Core::AdManager> adsRef(ads);
     const Engine::Ref<Core::SDKManager> sdkRef(sdk);
-    b.Button(pt, "AdBreakButton", b.E("debugPanel.adBreakButton"))
+    b.Button(pt, "AdBreakButton", b.E(Name::debugPanel_adBreakButton))
         .GetComponent<Engine::Button>()
         ->onClick.AddListener([adsRef] {
             if (Core::AdManager* a = adsRef.Get()) a->ForceInterstitialSequence(0.0f);
         });
-    b.Button(pt, "RewardedButton", b.E("debugPanel.rewardedButton"))
+    b.Button(pt, "RewardedButton", b.E(Name::debugPanel_rewardedButton))
         .GetComponent<Engine::Button>()
         ->onClick.AddListener([sdkRef] {
             if (Core::SDKManager* s = sdkRef.Get()) s->RVRequested("debug_panel");
@@ -196,7 +195,7 @@ Core::LocalAdScreen& BuildAdScreen(Engine::Scene& scene, Builder& b, const Servi
     canvas.referenceResolution = {1080.0f, 2400.0f};
     Transform* rt = &root.transform();
 
-    const Element& bannerLook = b.E("banner.banner");
+    const Element& bannerLook = b.E(Name::banner_banner);
     GameObject& banner = b.Rect(rt, "Banner", bannerLook);
     // As wide as the screen, whatever its shape.
     auto* bannerRect = banner.GetComponent<Engine::RectTransform>();
@@ -204,20 +203,20 @@ Core::LocalAdScreen& BuildAdScreen(Engine::Scene& scene, Builder& b, const Servi
     bannerRect->SetSizeDelta({0.0f, bannerLook.size.y});
     b.Fill(banner, bannerLook, true);
     banner.AddComponent<Engine::Button>();
-    GameObject& badge = b.Rect(&banner.transform(), "Badge", b.E("banner.badge"));
-    b.Fill(badge, b.E("banner.badge"), false);
-    b.Label(b.Stretch(&badge.transform(), "Label"), b.E("banner.badge").text, b.E("banner.badge").fontSize,
-            b.E("banner.label").color, false);
-    Engine::Text& bannerText = b.Text(&banner.transform(), "Label", b.E("banner.label"), false);
+    GameObject& badge = b.Rect(&banner.transform(), "Badge", b.E(Name::banner_badge));
+    b.Fill(badge, b.E(Name::banner_badge), false);
+    b.Label(b.Stretch(&badge.transform(), "Label"), b.E(Name::banner_badge).text, b.E(Name::banner_badge).fontSize,
+            b.E(Name::banner_label).color, false);
+    Engine::Text& bannerText = b.Text(&banner.transform(), "Label", b.E(Name::banner_label), false);
     banner.SetActive(false);
 
     GameObject& screen = b.Stretch(rt, "TestAd");
-    b.Fill(screen, b.E("testAd.screen"), true);
+    b.Fill(screen, b.E(Name::testAd_screen), true);
     screen.AddComponent<Engine::Button>();
-    b.Text(&screen.transform(), "Title", b.E("testAd.title"));
-    Engine::Text& detail = b.Text(&screen.transform(), "Detail", b.E("testAd.detail"), false);
-    b.Button(&screen.transform(), "LearnMore", b.E("testAd.learnMore"));
-    b.Text(&screen.transform(), "Hint", b.E("testAd.hint"), false);
+    b.Text(&screen.transform(), "Title", b.E(Name::testAd_title));
+    Engine::Text& detail = b.Text(&screen.transform(), "Detail", b.E(Name::testAd_detail), false);
+    b.Button(&screen.transform(), "LearnMore", b.E(Name::testAd_learnMore));
+    b.Text(&screen.transform(), "Hint", b.E(Name::testAd_hint), false);
     screen.SetActive(false);
 
     auto& view = root.AddComponent<Core::LocalAdScreen>();
@@ -244,15 +243,22 @@ ServicesContent LoadServicesContent(const std::string& uiPath, const std::string
     c.textColor = style.Colour("textColor");
     c.outlineColor = style.Colour("outlineColor");
     c.outlineWidth = ReadOutlineWidth(style);
-    for (const auto& [section, names] : RequiredElements()) {
-        const JsonReader elements = root.Child(section.c_str()).Child("elements");
-        for (const auto& item : elements.object().items())
-            if (std::find(names.begin(), names.end(), item.key()) == names.end())
-                elements.Fail("unknown element '" + item.key() + "'");
-        for (const std::string& name : names) {
-            if (!elements.Has(name.c_str())) elements.Fail("missing element '" + name + "'");
-            c.elements[section + "." + name] = ReadUIElement(elements.Child(name.c_str()));
-        }
+    // Section by section, each element put at its enum's place.
+    c.elements.resize(std::size(kElementKeys));
+    for (std::size_t first = 0; first < std::size(kElementKeys); ++first) {
+        const std::string section = kElementKeys[first].section;
+        bool seen = false;
+        for (std::size_t i = 0; i < first; ++i) seen = seen || section == kElementKeys[i].section;
+        if (seen) continue;
+        std::vector<const char*> keys;
+        std::vector<std::size_t> at;
+        for (std::size_t i = first; i < std::size(kElementKeys); ++i)
+            if (section == kElementKeys[i].section) {
+                keys.push_back(kElementKeys[i].key);
+                at.push_back(i);
+            }
+        const std::vector<Element> read = ReadUIElements(root.Child(section.c_str()).Child("elements"), keys);
+        for (std::size_t k = 0; k < at.size(); ++k) c.elements[at[k]] = read[k];
     }
     c.debugOffColor = root.Child("debugPanel").Colour("offColor");
     root.RejectUnread();

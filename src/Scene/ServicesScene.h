@@ -22,6 +22,32 @@ class SDKManager;
 class ServicesHost;
 }  // namespace Quillmoor::Core
 
+// The elements of data/services_ui.json by section and key ("banner" "label" is banner_label):
+// names the compiler checks.
+#define SERVICES_UI_ELEMENTS(X)  \
+    X(banner, banner)            \
+    X(banner, badge)             \
+    X(banner, label)             \
+    X(testAd, screen)            \
+    X(testAd, title)             \
+    X(testAd, detail)            \
+    X(testAd, learnMore)         \
+    X(testAd, hint)              \
+    X(adBreak, backdrop)         \
+    X(adBreak, notice)           \
+    X(adBreak, title)            \
+    X(adBreak, message)          \
+    X(adBreak, reward)           \
+    X(debugPanel, panel)         \
+    X(debugPanel, nextLevel)     \
+    X(debugPanel, previousLevel) \
+    X(debugPanel, doubleBlocks)  \
+    X(debugPanel, adBreakButton) \
+    X(debugPanel, rewardedButton)
+#define SERVICES_UI_ELEMENT_ENUMERATOR(section, key) section##_##key,
+enum class ServicesElement { SERVICES_UI_ELEMENTS(SERVICES_UI_ELEMENT_ENUMERATOR) };
+#undef SERVICES_UI_ELEMENT_ENUMERATOR
+
 // The outside services' side of the game: the service configuration (config/services.json) and
 // the look of the banner, the test ad, the ad-break notice and the debug panel
 // (data/services_ui.json).
@@ -32,14 +58,13 @@ struct ServicesContent {
     int sortingOrder = 90;
     Engine::Color textColor, outlineColor, debugOffColor;
     float outlineWidth = 3.0f;
-    // Every element by "section.name" ("banner.label", "debugPanel.nextLevel", ...).
-    std::map<std::string, Element> elements;
+    std::vector<Element> elements;  // in the order of ServicesElement
 
-    const Element& element(const std::string& name) const { return elements.at(name); }
+    const Element& element(ServicesElement name) const { return ElementOf(elements, name); }
 };
 
 // Reads and checks both files: the configuration's every identifier, key and token by its form
-// (a std::runtime_error naming the field), the look's every element (a ContentError).
+// and the look's every element; a bad file is a ContentError naming file, entry and rule.
 ServicesContent LoadServicesContent(const std::string& uiPath, const std::string& configPath);
 
 struct ServicesSceneObjects {

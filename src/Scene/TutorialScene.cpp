@@ -21,11 +21,11 @@
 using Engine::GameObject;
 using Engine::Transform;
 using Element = TutorialContent::Element;
+using Name = TutorialElement;
 
 namespace {
 
-const char* const kElementNames[] = {"hand",  "palm",       "finger",    "circle", "circleDot",
-                                     "arrow", "arrowShaft", "arrowHead", "text"};
+const char* const kElementKeys[] = {TUTORIAL_UI_ELEMENTS(UI_ELEMENT_KEY)};
 
 float Scale(const JsonReader& r, const char* key) {
     const float v = r.Float(key);
@@ -83,13 +83,7 @@ TutorialContent LoadTutorialContent(const std::string& path) {
     c.circleScaleCurve = curves.Curve("m_CircleScaleCurve");
 
     const JsonReader elements = root.Child("elements");
-    const std::set<std::string> known(std::begin(kElementNames), std::end(kElementNames));
-    for (const auto& [name, json] : elements.object().items())
-        if (!known.contains(name)) elements.Fail("unknown element '" + name + "'");
-    for (const char* name : kElementNames) {
-        if (!elements.Has(name)) elements.Fail(std::string("missing element '") + name + "'");
-        c.elements[name] = ReadUIElement(elements.Child(name));
-    }
+    c.elements = ReadUIElements(elements, kElementKeys);
     root.RejectUnread();
     return c;
 }
@@ -118,13 +112,13 @@ TutorialManager& BuildTutorialPointer(Engine::Scene& scene, Transform& canvasRoo
 
     // The circle first, so the hand draws over it.
     {
-        GameObject& circle = Rect(holder.transform(), "Circle", content.element("circle"));
+        GameObject& circle = Rect(holder.transform(), "Circle", content.element(Name::circle));
         Engine::CanvasGroup* alpha = nullptr;
         manager.m_CircleObj = &Pointer(circle, &alpha);
         manager.m_CircleAlpha = alpha;
         manager.m_Circle = circle.GetComponent<Engine::RectTransform>();
-        Element dot = content.element("circleDot");
-        const float radius = content.element("circle").size.x * 0.5f;
+        Element dot = content.element(Name::circleDot);
+        const float radius = content.element(Name::circle).size.x * 0.5f;
         for (int i = 0; i < content.circleDots; ++i) {
             const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(content.circleDots);
             dot.position = {radius * std::cos(angle), radius * std::sin(angle)};
@@ -132,26 +126,26 @@ TutorialManager& BuildTutorialPointer(Engine::Scene& scene, Transform& canvasRoo
         }
     }
     {
-        GameObject& arrow = Rect(holder.transform(), "Arrow", content.element("arrow"));
+        GameObject& arrow = Rect(holder.transform(), "Arrow", content.element(Name::arrow));
         manager.m_ArrowObj = &Pointer(arrow, nullptr);
-        Shape(arrow.transform(), "Shaft", content.element("arrowShaft"));
-        Shape(arrow.transform(), "Head", content.element("arrowHead"));
+        Shape(arrow.transform(), "Shaft", content.element(Name::arrowShaft));
+        Shape(arrow.transform(), "Head", content.element(Name::arrowHead));
         arrow.SetActive(false);
     }
     {
         // The hand's pivot is its fingertip: that is the point it is placed on.
-        GameObject& hand = Rect(holder.transform(), "Hand", content.element("hand"));
+        GameObject& hand = Rect(holder.transform(), "Hand", content.element(Name::hand));
         Engine::CanvasGroup* alpha = nullptr;
         manager.m_HandObj = &Pointer(hand, &alpha);
         manager.m_HandAlpha = alpha;
         manager.m_Hand = hand.GetComponent<Engine::RectTransform>();
         // Lifted from the start, so the first press does not begin with a jump.
         hand.transform().SetLocalScale(content.handUpScale);
-        Shape(hand.transform(), "Finger", content.element("finger"));
-        Shape(hand.transform(), "Palm", content.element("palm"));
+        Shape(hand.transform(), "Finger", content.element(Name::finger));
+        Shape(hand.transform(), "Palm", content.element(Name::palm));
     }
     {
-        const Element& e = content.element("text");
+        const Element& e = content.element(Name::text);
         GameObject& line = Rect(holder.transform(), "Text", e);
         auto& text = line.AddComponent<Engine::Text>();
         text.text = e.text;

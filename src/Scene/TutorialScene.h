@@ -1,6 +1,6 @@
 #pragma once
-#include <map>
 #include <string>
+#include <vector>
 
 #include "Scene/UIScene.h"
 #include "engine/Math/AnimationCurve.h"
@@ -11,6 +11,19 @@ namespace Engine {
 class Scene;
 class Transform;
 }  // namespace Engine
+
+// The pointers' elements by their keys in data/tutorial.json: names the compiler checks.
+#define TUTORIAL_UI_ELEMENTS(X) \
+    X(hand)                     \
+    X(palm)                     \
+    X(finger)                   \
+    X(circle)                   \
+    X(circleDot)                \
+    X(arrow)                    \
+    X(arrowShaft)               \
+    X(arrowHead)                \
+    X(text)
+enum class TutorialElement { TUTORIAL_UI_ELEMENTS(UI_ELEMENT_ENUMERATOR) };
 
 // The onboarding pointers as authored in data/tutorial.json: the hand (a palm and a finger), the
 // ring of dots that shrinks onto a point, the arrow, the text line, their scales and curves.
@@ -24,9 +37,9 @@ struct TutorialContent {
     // Dots around the circle's ring.
     int circleDots = 12;
     Engine::AnimationCurve handMoveCurve, handScaleCurve, circleScaleCurve;
-    std::map<std::string, Element> elements;
+    std::vector<Element> elements;  // in the order of TutorialElement
 
-    const Element& element(const std::string& name) const { return elements.at(name); }
+    const Element& element(TutorialElement name) const { return ElementOf(elements, name); }
 };
 
 // Reads and checks data/tutorial.json: every element the pointers need (and no unknown one)

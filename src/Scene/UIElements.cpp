@@ -1,5 +1,8 @@
 #include "Scene/UIElements.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include "Scene/JsonReader.h"
 #include "UI/UIButton.h"
 #include "engine/Core/GameObject.h"
@@ -85,6 +88,19 @@ Quillmoor::UI::UIButton& UIKit::Button(Transform* parent, const std::string& nam
     button.m_Button = go.GetComponent<Engine::Button>();
     button.m_ActivateDuration = m_Style.activateDuration;
     return button;
+}
+
+std::vector<UIElement> ReadUIElements(const JsonReader& elements, std::span<const char* const> keys) {
+    for (const auto& item : elements.object().items())
+        if (std::find_if(keys.begin(), keys.end(), [&item](const char* k) { return item.key() == k; }) == keys.end())
+            elements.Fail("unknown element '" + item.key() + "'");
+    std::vector<UIElement> out;
+    out.reserve(keys.size());
+    for (const char* key : keys) {
+        if (!elements.Has(key)) elements.Fail(std::string("missing element '") + key + "'");
+        out.push_back(ReadUIElement(elements.Child(key)));
+    }
+    return out;
 }
 
 UIElement ReadUIElement(const JsonReader& r) {

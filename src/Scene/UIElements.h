@@ -2,7 +2,9 @@
 // The UI element kit shared by every screen builder of src/Scene: an element described in a data
 // file (UIElement, read by ReadUIElement) and the pieces built from it (rectangles, panels,
 // labels, buttons, widgets) in the game's one style.
+#include <span>
 #include <string>
+#include <vector>
 
 #include "Scene/JsonReader.h"
 #include "engine/Core/GameObject.h"
@@ -35,6 +37,24 @@ struct UIElement {
 
 // Reads an element: position and size required, the rest optional, every number in range.
 UIElement ReadUIElement(const JsonReader& r);
+
+// Names of a screen's elements that the compiler checks. A screen lists its elements once, by
+// their keys in its data file, as a list macro, and makes from it an enum and the keys in the
+// same order:
+//   #define TUTORIAL_ELEMENTS(X) X(hand) X(palm)
+//   enum class TutorialElement { TUTORIAL_ELEMENTS(UI_ELEMENT_ENUMERATOR) };
+//   const char* const kKeys[] = {TUTORIAL_ELEMENTS(UI_ELEMENT_KEY)};
+// reads them with ReadUIElements(elements, kKeys) and looks them up by enum, never by text.
+#define UI_ELEMENT_ENUMERATOR(key) key,
+#define UI_ELEMENT_KEY(key) #key,
+// The elements object of a screen's file, in the order of `keys`: it must hold exactly those
+// (an unknown key is a misspelling, a missing one could not be built).
+std::vector<UIElement> ReadUIElements(const JsonReader& elements, std::span<const char* const> keys);
+// The element of a screen's enum in what ReadUIElements gave.
+template <class Name>
+const UIElement& ElementOf(const std::vector<UIElement>& elements, Name name) {
+    return elements[static_cast<std::size_t>(name)];
+}
 // The text outline width of a style block (0..20 pixels).
 float ReadOutlineWidth(const JsonReader& style);
 

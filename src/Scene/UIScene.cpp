@@ -57,110 +57,24 @@ using Engine::Transform;
 using Engine::Vector2;
 using Engine::Vector3;
 using Element = UIContent::Element;
+using Name = ScreenElement;
+using Value = ScreenValue;
 using namespace Quillmoor;
 
 namespace {
 
-// Every element the screen is built from; the file must hold exactly these.
-const char* const kElementNames[] = {"settingsButton",
-                                     "restartButton",
-                                     "levelPanel",
-                                     "coinPanel",
-                                     "coinIcon",
-                                     "coinIconInner",
-                                     "coinText",
-                                     "hardCurrencyPanel",
-                                     "hardCurrencyIcon",
-                                     "hardCurrencyText",
-                                     "progressionBar",
-                                     "progressionFill",
-                                     "playerLevelBadge",
-                                     "nextLevelBadge",
-                                     "rewardIcon",
-                                     "checkpoint",
-                                     "checkpointFlag",
-                                     "bubble",
-                                     "bubbleTail",
-                                     "emojiBubble",
-                                     "onboardingDialog1",
-                                     "onboardingDialog2",
-                                     "onboardingDialog3",
-                                     "levelStartDialog",
-                                     "happyEmoji",
-                                     "sadEmoji",
-                                     "backdrop",
-                                     "winPanel",
-                                     "winTitle",
-                                     "winMessage",
-                                     "failPanel",
-                                     "failTitle",
-                                     "failMessage",
-                                     "failRestartButton",
-                                     "failSecondChanceButton",
-                                     "failReasonRow",
-                                     "failReasonIcon",
-                                     "failReasonText",
-                                     "failMapCaption",
-                                     "failBoardMap",
-                                     "failFreeCell",
-                                     "failFullCell",
-                                     "failLockedCell",
-                                     "newMaterialPanel",
-                                     "newMaterialTitle",
-                                     "newMaterialIcon",
-                                     "newMaterialName",
-                                     "newMaterialClaimButton",
-                                     "mainScenePanel",
-                                     "mainSceneLevelText",
-                                     "playButton",
-                                     "townButton",
-                                     "holdToBuild",
-                                     "holdToBuildFill",
-                                     "holdToBuildLabel",
-                                     "settingsWindow",
-                                     "settingsTitle",
-                                     "hapticsLabel",
-                                     "hapticsLever",
-                                     "soundLabel",
-                                     "soundLever",
-                                     "musicLabel",
-                                     "musicLever",
-                                     "badgesLabel",
-                                     "badgesLever",
-                                     "colorBlindLabel",
-                                     "colorBlindLever",
-                                     "leftHandedLabel",
-                                     "leftHandedLever",
-                                     "reducedMotionLabel",
-                                     "reducedMotionLever",
-                                     "largerTextLabel",
-                                     "largerTextLever",
-                                     "levelBadge",
-                                     "leverKnob",
-                                     "settingsCloseButton",
-                                     "settingsRestartButton",
-                                     "privacyButton",
-                                     "versionText",
-                                     "comboLabel",
-                                     "comboAmount",
-                                     "comboReward",
-                                     "comboCheer",
-                                     "risingText"};
+// The keys of the screen's elements, in the enum's order.
+const char* const kElementKeys[] = {SCREEN_UI_ELEMENTS(UI_ELEMENT_KEY)};
 
-// Widget timings the file must give: name and whether it counts (an integer) rather than lasts.
+// The widget timings' rules, in the enum's order.
 struct ValueRule {
     const char* name;
     bool integer;
     bool mayBeZero;
 };
-const ValueRule kValueRules[] = {{"m_ActivateDuration", false, false},
-                                 {"m_SoftCurrencyRegisterDelay", false, true},
-                                 {"m_HardCurrencyRegisterDelay", false, true},
-                                 {"CountFPS", true, false},
-                                 {"Duration", false, false},
-                                 {"m_EmojiDuration", false, true},
-                                 {"m_LevelStartDialogDuration", false, true},
-                                 {"m_CameraZDistance", false, false}};
+#define SCREEN_UI_VALUE_RULE(key, integer, mayBeZero) {#key, integer, mayBeZero},
+const ValueRule kValueRules[] = {SCREEN_UI_VALUES(SCREEN_UI_VALUE_RULE)};
+#undef SCREEN_UI_VALUE_RULE
 
 Vector2 Range(const JsonReader& r, const char* key) {
     const Vector2 v = r.Vec2(key);
@@ -196,20 +110,16 @@ UIContent LoadUIContent(const std::string& path) {
         if (v < 0.0f || (!rule.mayBeZero && v == 0.0f))
             values.Fail(std::string("'") + rule.name +
                         (rule.mayBeZero ? "' must not be negative" : "' must be positive"));
-        c.values[rule.name] = v;
+        c.values.push_back(v);
     }
 
     const JsonReader elements = root.Child("elements");
-    const std::set<std::string> known(std::begin(kElementNames), std::end(kElementNames));
-    for (const auto& [name, json] : elements.object().items())
-        if (!known.contains(name)) elements.Fail("unknown element '" + name + "'");
-    for (const char* name : kElementNames) {
-        if (!elements.Has(name)) elements.Fail(std::string("missing element '") + name + "'");
-        c.elements[name] = ReadUIElement(elements.Child(name));
-    }
+    c.elements = ReadUIElements(elements, kElementKeys);
     // The win and fail panels move their title: a title without text is not built at all.
-    for (const char* name : {"winTitle", "failTitle"})
-        if (c.elements[name].text.empty()) elements.Child(name).Fail("'text' is needed: the panel animates its title");
+    for (const ScreenElement name : {ScreenElement::winTitle, ScreenElement::failTitle})
+        if (c.element(name).text.empty())
+            elements.Child(kElementKeys[static_cast<std::size_t>(name)])
+                .Fail("'text' is needed: the panel animates its title");
 
     const JsonReader ch = root.Child("character");
     c.character.position = ch.Vec3("position");
@@ -274,7 +184,7 @@ UIStyle StyleOf(const UIContent& content) {
     style.textColor = content.textColor;
     style.outlineColor = content.outlineColor;
     style.outlineWidth = content.outlineWidth;
-    style.activateDuration = content.value("m_ActivateDuration");
+    style.activateDuration = content.value(Value::m_ActivateDuration);
     return style;
 }
 
@@ -283,7 +193,7 @@ class Builder : public UIKit {
 public:
     Builder(Engine::Scene& scene, const UIContent& content) : UIKit(scene, StyleOf(content)), m_Content(content) {}
 
-    const Element& E(const char* name) const { return m_Content.element(name); }
+    const Element& E(ScreenElement name) const { return m_Content.element(name); }
 
     // The dimming backdrop of a popup: a controller on a full-screen object and the image with
     // its tap-catching button on a child, so that hiding the image leaves the controller running.
@@ -291,7 +201,7 @@ public:
         GameObject& holder = Stretch(parent, name);
         GameObject& imageObject = Stretch(&holder.transform(), "Image");
         auto& image = imageObject.AddComponent<Engine::Image>();
-        image.color = E("backdrop").color;
+        image.color = E(Name::backdrop).color;
         auto& button = imageObject.AddComponent<Engine::Button>();
         auto& controller = holder.AddComponent<TransparentBackgroundController>();
         controller.m_Background = &image;
@@ -311,7 +221,7 @@ Engine::RectTransform& Bubble(Builder& b, Transform* parent, const std::string& 
                               const Element& content, bool emoji) {
     Engine::Image& image = b.Panel(parent, name, balloon);
     GameObject& go = image.gameObject();
-    b.Panel(&go.transform(), "Tail", b.E("bubbleTail")).transform().SetAsFirstSibling();
+    b.Panel(&go.transform(), "Tail", b.E(Name::bubbleTail)).transform().SetAsFirstSibling();
     Engine::Text& text = b.PlacedLabel(&go.transform(), "Text", content);
     text.fontSize = balloon.fontSize;
     text.outlineWidth = 0.0f;
@@ -346,7 +256,7 @@ UI::UILever& Lever(Builder& b, Transform* parent, const std::string& name, const
     track.anchor = track.pivot = {0.5f, 0.5f};
     track.position = {0.0f, 0.0f};
     Engine::Image& trackImage = b.Panel(&go.transform(), "Track", track, true);
-    Element knob = b.E("leverKnob");
+    Element knob = b.E(Name::leverKnob);
     knob.position.x = -std::fabs(knob.position.x);
     Engine::Image& knobImage = b.Panel(&go.transform(), "Knob", knob);
     auto& lever = b.Widget<UI::UILever>(go);
@@ -365,55 +275,56 @@ UI::SettingsPanel& SettingsWindow(Builder& b, Transform* root) {
     GameObject& settingsObject = b.Stretch(root, "SettingsPanel");
     auto& settings = b.Widget<UI::SettingsPanel>(settingsObject);
     Transform* st = &settingsObject.transform();
-    settings.m_SettingsButton = &b.Button(st, "SettingsButton", b.E("settingsButton"));
-    auto& window = Popup<UI::UIPanel>(b, st, "SettingsWindow", b.E("settingsWindow"), b.E("settingsTitle"), Element{});
+    settings.m_SettingsButton = &b.Button(st, "SettingsButton", b.E(Name::settingsButton));
+    auto& window =
+        Popup<UI::UIPanel>(b, st, "SettingsWindow", b.E(Name::settingsWindow), b.E(Name::settingsTitle), Element{});
     settings.m_SettingsWindow = &window;
     Transform* wt = &window.transform();
     const Engine::Ref<UI::SettingsPanel> panel(&settings);
-    b.PlacedLabel(wt, "HapticsLabel", b.E("hapticsLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
-    settings.m_HapticsLever = &Lever(b, wt, "HapticsLever", b.E("hapticsLever"), [panel] {
+    b.PlacedLabel(wt, "HapticsLabel", b.E(Name::hapticsLabel)).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_HapticsLever = &Lever(b, wt, "HapticsLever", b.E(Name::hapticsLever), [panel] {
         if (panel) panel->ToggleHaptic();
     });
-    b.PlacedLabel(wt, "SoundLabel", b.E("soundLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
-    settings.m_SoundLever = &Lever(b, wt, "SoundLever", b.E("soundLever"), [panel] {
+    b.PlacedLabel(wt, "SoundLabel", b.E(Name::soundLabel)).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_SoundLever = &Lever(b, wt, "SoundLever", b.E(Name::soundLever), [panel] {
         if (panel) panel->ToggleSound();
     });
-    b.PlacedLabel(wt, "MusicLabel", b.E("musicLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
-    settings.m_MusicLever = &Lever(b, wt, "MusicLever", b.E("musicLever"), [panel] {
+    b.PlacedLabel(wt, "MusicLabel", b.E(Name::musicLabel)).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_MusicLever = &Lever(b, wt, "MusicLever", b.E(Name::musicLever), [panel] {
         if (panel) panel->ToggleMusic();
     });
-    b.PlacedLabel(wt, "BadgesLabel", b.E("badgesLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
-    settings.m_BadgesLever = &Lever(b, wt, "BadgesLever", b.E("badgesLever"), [panel] {
+    b.PlacedLabel(wt, "BadgesLabel", b.E(Name::badgesLabel)).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_BadgesLever = &Lever(b, wt, "BadgesLever", b.E(Name::badgesLever), [panel] {
         if (panel) panel->ToggleBadges();
     });
-    b.PlacedLabel(wt, "ColorBlindLabel", b.E("colorBlindLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
-    settings.m_ColorBlindLever = &Lever(b, wt, "ColorBlindLever", b.E("colorBlindLever"), [panel] {
+    b.PlacedLabel(wt, "ColorBlindLabel", b.E(Name::colorBlindLabel)).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_ColorBlindLever = &Lever(b, wt, "ColorBlindLever", b.E(Name::colorBlindLever), [panel] {
         if (panel) panel->ToggleColorBlindPalette();
     });
-    b.PlacedLabel(wt, "LeftHandedLabel", b.E("leftHandedLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
-    settings.m_LeftHandedLever = &Lever(b, wt, "LeftHandedLever", b.E("leftHandedLever"), [panel] {
+    b.PlacedLabel(wt, "LeftHandedLabel", b.E(Name::leftHandedLabel)).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_LeftHandedLever = &Lever(b, wt, "LeftHandedLever", b.E(Name::leftHandedLever), [panel] {
         if (panel) panel->ToggleLeftHanded();
     });
-    b.PlacedLabel(wt, "ReducedMotionLabel", b.E("reducedMotionLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
-    settings.m_ReducedMotionLever = &Lever(b, wt, "ReducedMotionLever", b.E("reducedMotionLever"), [panel] {
+    b.PlacedLabel(wt, "ReducedMotionLabel", b.E(Name::reducedMotionLabel)).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_ReducedMotionLever = &Lever(b, wt, "ReducedMotionLever", b.E(Name::reducedMotionLever), [panel] {
         if (panel) panel->ToggleReducedMotion();
     });
-    b.PlacedLabel(wt, "LargerTextLabel", b.E("largerTextLabel")).alignment = Engine::Text::Anchor::MiddleLeft;
-    settings.m_LargerTextLever = &Lever(b, wt, "LargerTextLever", b.E("largerTextLever"), [panel] {
+    b.PlacedLabel(wt, "LargerTextLabel", b.E(Name::largerTextLabel)).alignment = Engine::Text::Anchor::MiddleLeft;
+    settings.m_LargerTextLever = &Lever(b, wt, "LargerTextLever", b.E(Name::largerTextLever), [panel] {
         if (panel) panel->ToggleLargerText();
     });
-    settings.m_RestartButton = &b.Button(wt, "RestartButton", b.E("settingsRestartButton"));
-    settings.m_PrivacyButton = &b.Button(wt, "PrivacyButton", b.E("privacyButton"));
-    settings.m_VersionText = &b.PlacedLabel(wt, "VersionText", b.E("versionText"));
-    settings.m_CloseButton = &b.Button(wt, "CloseButton", b.E("settingsCloseButton"));
+    settings.m_RestartButton = &b.Button(wt, "RestartButton", b.E(Name::settingsRestartButton));
+    settings.m_PrivacyButton = &b.Button(wt, "PrivacyButton", b.E(Name::privacyButton));
+    settings.m_VersionText = &b.PlacedLabel(wt, "VersionText", b.E(Name::versionText));
+    settings.m_CloseButton = &b.Button(wt, "CloseButton", b.E(Name::settingsCloseButton));
     return settings;
 }
 
 // The combo popup: "COMBO" and the count side by side, the reward under them and the cheer word
 // below, each popping along the content's curve.
 Engine::Prefab ComboTemplate(const UIContent& content) {
-    const Element label = content.element("comboLabel"), amount = content.element("comboAmount"),
-                  reward = content.element("comboReward"), cheer = content.element("comboCheer");
+    const Element label = content.element(Name::comboLabel), amount = content.element(Name::comboAmount),
+                  reward = content.element(Name::comboReward), cheer = content.element(Name::comboCheer);
     const UIContent::Combo combo = content.combo;
     const Color textColor = content.textColor, outline = content.outlineColor;
     const float outlineWidth = content.outlineWidth;
@@ -459,7 +370,7 @@ Engine::Prefab ComboTemplate(const UIContent& content) {
 
 // A level badge: a round plate with the number, small enough to sit on a block's corner.
 Engine::Prefab LevelBadgeTemplate(const UIContent& content) {
-    const Element e = content.element("levelBadge");
+    const Element e = content.element(Name::levelBadge);
     const Color textColor = content.textColor, outline = content.outlineColor;
     return Engine::Prefab{"LevelBadge", [=](GameObject& go) {
                               auto& rt = go.AddComponent<Engine::RectTransform>();
@@ -486,7 +397,7 @@ Engine::Prefab LevelBadgeTemplate(const UIContent& content) {
 
 // The rising score text: one bold label coloured by its value.
 Engine::Prefab RisingTextTemplate(const UIContent& content) {
-    const Element e = content.element("risingText");
+    const Element e = content.element(Name::risingText);
     const UIContent::RisingText r = content.risingText;
     const Color outline = content.outlineColor;
     const float outlineWidth = content.outlineWidth;
@@ -514,8 +425,8 @@ Engine::Prefab RisingTextTemplate(const UIContent& content) {
 }
 
 Engine::Prefab CheckpointTemplate(const UIContent& content) {
-    const Element pole = content.element("checkpoint");
-    const Element flag = content.element("checkpointFlag");
+    const Element pole = content.element(Name::checkpoint);
+    const Element flag = content.element(Name::checkpointFlag);
     return Engine::Prefab{"Checkpoint", [pole, flag](GameObject& go) {
                               auto& rt = go.AddComponent<Engine::RectTransform>();
                               rt.SetSizeDelta(pole.size);
@@ -629,38 +540,38 @@ struct TopBar {
 TopBar BuildTopBar(Builder& b, Transform* root, Core::UIManager& ui) {
     // The top row: settings gear (built with its window further down, so the window covers the
     // screen) and restart on the left, the level in the middle, coins right.
-    UI::UIButton& restart = b.Button(root, "RestartPanel", b.E("restartButton"));
+    UI::UIButton& restart = b.Button(root, "RestartPanel", b.E(Name::restartButton));
     const Engine::Ref<Core::UIManager> hub(&ui);
     restart.AddListener([hub] {
         if (hub) hub->Restart();
     });
 
-    Engine::Image& levelImage = b.Panel(root, "LevelPanel", b.E("levelPanel"));
+    Engine::Image& levelImage = b.Panel(root, "LevelPanel", b.E(Name::levelPanel));
     auto& levelPanel = b.Widget<UI::LevelPanel>(levelImage.gameObject());
     levelPanel.levelText =
-        &b.ChildLabel(&levelImage.transform(), "LevelText", b.E("levelPanel").text, b.E("levelPanel").fontSize);
+        &b.ChildLabel(&levelImage.transform(), "LevelText", b.E(Name::levelPanel).text, b.E(Name::levelPanel).fontSize);
 
-    Engine::Image& coinImage = b.Panel(root, "SoftCurrencyPanel", b.E("coinPanel"));
-    Engine::Image& coinIcon = b.Panel(&coinImage.transform(), "CoinIcon", b.E("coinIcon"));
-    b.Panel(&coinIcon.transform(), "Inner", b.E("coinIconInner"));
-    Engine::Text& coinText = b.PlacedLabel(&coinImage.transform(), "CoinText", b.E("coinText"));
+    Engine::Image& coinImage = b.Panel(root, "SoftCurrencyPanel", b.E(Name::coinPanel));
+    Engine::Image& coinIcon = b.Panel(&coinImage.transform(), "CoinIcon", b.E(Name::coinIcon));
+    b.Panel(&coinIcon.transform(), "Inner", b.E(Name::coinIconInner));
+    Engine::Text& coinText = b.PlacedLabel(&coinImage.transform(), "CoinText", b.E(Name::coinText));
     auto& coinCounter = coinText.gameObject().AddComponent<NumberCounter>();
-    coinCounter.CountFPS = static_cast<int>(b.content().value("CountFPS"));
-    coinCounter.Duration = b.content().value("Duration");
+    coinCounter.CountFPS = static_cast<int>(b.content().value(Value::CountFPS));
+    coinCounter.Duration = b.content().value(Value::Duration);
     auto& coinPanel = b.Widget<UI::SoftCurrencyPanel>(coinImage.gameObject());
     coinPanel.m_SoftCurrencyText = &coinCounter;
-    coinPanel.m_SoftCurrencyRegisterDelay = b.content().value("m_SoftCurrencyRegisterDelay");
+    coinPanel.m_SoftCurrencyRegisterDelay = b.content().value(Value::m_SoftCurrencyRegisterDelay);
 
     // The game keeps no hard currency on screen yet; the counter is there for when it does.
-    Engine::Image& gemImage = b.Panel(root, "HardCurrencyPanel", b.E("hardCurrencyPanel"));
-    b.Panel(&gemImage.transform(), "GemIcon", b.E("hardCurrencyIcon"));
-    Engine::Text& gemText = b.PlacedLabel(&gemImage.transform(), "GemText", b.E("hardCurrencyText"));
+    Engine::Image& gemImage = b.Panel(root, "HardCurrencyPanel", b.E(Name::hardCurrencyPanel));
+    b.Panel(&gemImage.transform(), "GemIcon", b.E(Name::hardCurrencyIcon));
+    Engine::Text& gemText = b.PlacedLabel(&gemImage.transform(), "GemText", b.E(Name::hardCurrencyText));
     auto& gemCounter = gemText.gameObject().AddComponent<NumberCounter>();
     gemCounter.CountFPS = coinCounter.CountFPS;
     gemCounter.Duration = coinCounter.Duration;
     auto& gemPanel = b.Widget<UI::HardCurrencyPanel>(gemImage.gameObject());
     gemPanel.m_HardCurrencyText = &gemCounter;
-    gemPanel.m_HardCurrencyRegisterDelay = b.content().value("m_HardCurrencyRegisterDelay");
+    gemPanel.m_HardCurrencyRegisterDelay = b.content().value(Value::m_HardCurrencyRegisterDelay);
     gemImage.gameObject().SetActive(false);
 
     return {&restart, &levelPanel, &coinPanel, &gemPanel};
@@ -670,18 +581,18 @@ UI::ProgressionBarController& BuildProgressionBar(Builder& b, Transform* root) {
     // The material bar under the top row, with the level numbers at its ends.
     GameObject& barObject = b.Stretch(root, "ProgressionBar");
     auto& bar = b.Widget<UI::ProgressionBarController>(barObject);
-    Engine::Image& track = b.Panel(&barObject.transform(), "BarGroup", b.E("progressionBar"));
-    Engine::Image& fill = b.Panel(&track.transform(), "Fill", b.E("progressionFill"));
+    Engine::Image& track = b.Panel(&barObject.transform(), "BarGroup", b.E(Name::progressionBar));
+    Engine::Image& fill = b.Panel(&track.transform(), "Fill", b.E(Name::progressionFill));
     fill.type = Engine::Image::Type::Filled;
     fill.fillMethod = Engine::Image::FillMethod::Horizontal;
     fill.SetFillAmount(0.0f);
     GameObject& checkpoints = b.Stretch(&track.transform(), "Checkpoints");
-    Engine::Image& playerBadge = b.Panel(&track.transform(), "PlayerLevel", b.E("playerLevelBadge"));
-    Engine::Image& nextBadge = b.Panel(&track.transform(), "NextLevel", b.E("nextLevelBadge"));
-    Engine::Image& reward = b.Panel(&track.transform(), "RewardIcon", b.E("rewardIcon"));
+    Engine::Image& playerBadge = b.Panel(&track.transform(), "PlayerLevel", b.E(Name::playerLevelBadge));
+    Engine::Image& nextBadge = b.Panel(&track.transform(), "NextLevel", b.E(Name::nextLevelBadge));
+    Engine::Image& reward = b.Panel(&track.transform(), "RewardIcon", b.E(Name::rewardIcon));
     reward.preserveAspect = true;
     reward.gameObject().SetActive(false);
-    GameObject& rewardRaw = b.Rect(&track.transform(), "RewardSnapshot", b.E("rewardIcon"));
+    GameObject& rewardRaw = b.Rect(&track.transform(), "RewardSnapshot", b.E(Name::rewardIcon));
     auto& rewardRawImage = rewardRaw.AddComponent<Engine::RawImage>();
     rewardRawImage.raycastTarget = false;
     rewardRaw.SetActive(false);
@@ -689,13 +600,13 @@ UI::ProgressionBarController& BuildProgressionBar(Builder& b, Transform* root) {
     bar.m_FillImage = &fill;
     bar.m_RewardImage = &reward;
     bar.m_RewardRawImage = &rewardRawImage;
-    bar.m_PlayerLevelText =
-        &b.ChildLabel(&playerBadge.transform(), "Text", b.E("playerLevelBadge").text, b.E("playerLevelBadge").fontSize);
-    bar.m_NextLevelText =
-        &b.ChildLabel(&nextBadge.transform(), "Text", b.E("nextLevelBadge").text, b.E("nextLevelBadge").fontSize);
+    bar.m_PlayerLevelText = &b.ChildLabel(&playerBadge.transform(), "Text", b.E(Name::playerLevelBadge).text,
+                                          b.E(Name::playerLevelBadge).fontSize);
+    bar.m_NextLevelText = &b.ChildLabel(&nextBadge.transform(), "Text", b.E(Name::nextLevelBadge).text,
+                                        b.E(Name::nextLevelBadge).fontSize);
     bar.m_CheckpointControllerTemplate = CheckpointTemplate(b.content());
     bar.m_CheckpointsParent = &checkpoints.transform();
-    bar.m_BarWidth = b.E("progressionBar").size.x;
+    bar.m_BarWidth = b.E(Name::progressionBar).size.x;
 
     return bar;
 }
@@ -708,26 +619,26 @@ struct TownPanels {
 
 TownPanels BuildTownPanels(Builder& b, Transform* root) {
     // The town view's bottom: the Play panel, and the reserve gauge of the build sequence.
-    GameObject& mainObject = b.Rect(root, "MainScenePanel", b.E("mainScenePanel"));
+    GameObject& mainObject = b.Rect(root, "MainScenePanel", b.E(Name::mainScenePanel));
     auto& mainPanel = b.Widget<MainScenePanel>(mainObject);
-    mainPanel.m_LevelText = &b.PlacedLabel(&mainObject.transform(), "LevelText", b.E("mainSceneLevelText"));
-    mainPanel.m_PlayButton = &b.Button(&mainObject.transform(), "PlayButton", b.E("playButton"));
+    mainPanel.m_LevelText = &b.PlacedLabel(&mainObject.transform(), "LevelText", b.E(Name::mainSceneLevelText));
+    mainPanel.m_PlayButton = &b.Button(&mainObject.transform(), "PlayButton", b.E(Name::playButton));
     mainObject.SetActive(false);
 
-    Engine::Image& gauge = b.Panel(root, "HoldToBuild", b.E("holdToBuild"));
-    Engine::Image& gaugeFill = b.Panel(&gauge.transform(), "Fill", b.E("holdToBuildFill"));
+    Engine::Image& gauge = b.Panel(root, "HoldToBuild", b.E(Name::holdToBuild));
+    Engine::Image& gaugeFill = b.Panel(&gauge.transform(), "Fill", b.E(Name::holdToBuildFill));
     gaugeFill.type = Engine::Image::Type::Filled;
-    b.PlacedLabel(&gauge.transform(), "Label", b.E("holdToBuildLabel"));
+    b.PlacedLabel(&gauge.transform(), "Label", b.E(Name::holdToBuildLabel));
     auto& hold = b.scene().CreateGameObject("HoldToBuildController", root).AddComponent<HoldToBuildController>();
     hold.m_CanvasRect = gauge.gameObject().GetComponent<Engine::RectTransform>();
     hold.m_FillImage = &gaugeFill;
-    hold.m_CameraZDistance = b.content().value("m_CameraZDistance");
+    hold.m_CameraZDistance = b.content().value(Value::m_CameraZDistance);
     gauge.gameObject().SetActive(false);
 
-    GameObject& townObject = b.Rect(root, "TownScenePanel", b.E("townButton"));
+    GameObject& townObject = b.Rect(root, "TownScenePanel", b.E(Name::townButton));
     auto& townPanel = b.Widget<TownScenePanel>(townObject);
     townPanel.m_TownButton = &b.Button(&townObject.transform(), "TownButton", [&] {
-        Element e = b.E("townButton");
+        Element e = b.E(Name::townButton);
         e.anchor = e.pivot = {0.5f, 0.5f};
         e.position = {0.0f, 0.0f};
         return e;
@@ -743,21 +654,22 @@ CharacterCanvas& BuildCharacterBubbles(Builder& b, Transform* root) {
     auto& characterCanvas = bubbles.AddComponent<CharacterCanvas>();
     Transform* bt = &bubbles.transform();
     characterCanvas.m_OnboardingDialog1 =
-        &Bubble(b, bt, "OnboardingDialog1", b.E("bubble"), b.E("onboardingDialog1"), false);
+        &Bubble(b, bt, "OnboardingDialog1", b.E(Name::bubble), b.E(Name::onboardingDialog1), false);
     characterCanvas.m_OnboardingDialog2 =
-        &Bubble(b, bt, "OnboardingDialog2", b.E("bubble"), b.E("onboardingDialog2"), false);
+        &Bubble(b, bt, "OnboardingDialog2", b.E(Name::bubble), b.E(Name::onboardingDialog2), false);
     characterCanvas.m_OnboardingDialog3 =
-        &Bubble(b, bt, "OnboardingDialog3", b.E("bubble"), b.E("onboardingDialog3"), false);
+        &Bubble(b, bt, "OnboardingDialog3", b.E(Name::bubble), b.E(Name::onboardingDialog3), false);
     Engine::RectTransform& levelStart =
-        Bubble(b, bt, "LevelStartDialog", b.E("bubble"), b.E("levelStartDialog"), false);
+        Bubble(b, bt, "LevelStartDialog", b.E(Name::bubble), b.E(Name::levelStartDialog), false);
     characterCanvas.m_LevelStartDialog = &levelStart;
     characterCanvas.m_LevelStartDialogText =
         levelStart.transform().Find("Text")->gameObject().GetComponent<Engine::Text>();
     characterCanvas.m_HappyEmojiDialog =
-        &Bubble(b, bt, "HappyEmojiDialog", b.E("emojiBubble"), b.E("happyEmoji"), true);
-    characterCanvas.m_SadEmojiDialog = &Bubble(b, bt, "SadEmojiDialog", b.E("emojiBubble"), b.E("sadEmoji"), true);
-    characterCanvas.m_EmojiDuration = b.content().value("m_EmojiDuration");
-    characterCanvas.m_LevelStartDialogDuration = b.content().value("m_LevelStartDialogDuration");
+        &Bubble(b, bt, "HappyEmojiDialog", b.E(Name::emojiBubble), b.E(Name::happyEmoji), true);
+    characterCanvas.m_SadEmojiDialog =
+        &Bubble(b, bt, "SadEmojiDialog", b.E(Name::emojiBubble), b.E(Name::sadEmoji), true);
+    characterCanvas.m_EmojiDuration = b.content().value(Value::m_EmojiDuration);
+    characterCanvas.m_LevelStartDialogDuration = b.content().value(Value::m_LevelStartDialogDuration);
 
     return characterCanvas;
 }
@@ -799,46 +711,49 @@ struct Popups {
 Popups BuildPopups(Builder& b, Transform* root, LevelBadgeLayer& badges) {
     UI::SettingsPanel& settings = SettingsWindow(b, root);
     settings.m_LevelBadges = &badges;
-    auto& win = Popup<UI::WinPanel>(b, root, "WinPanel", b.E("winPanel"), b.E("winTitle"), b.E("winMessage"));
+    auto& win =
+        Popup<UI::WinPanel>(b, root, "WinPanel", b.E(Name::winPanel), b.E(Name::winTitle), b.E(Name::winMessage));
     win.m_WinTextHolder = win.transform().Find("Title")->gameObject().GetComponent<Engine::RectTransform>();
 
-    auto& fail = Popup<UI::FailPanel>(b, root, "FailPanel", b.E("failPanel"), b.E("failTitle"), b.E("failMessage"));
+    auto& fail =
+        Popup<UI::FailPanel>(b, root, "FailPanel", b.E(Name::failPanel), b.E(Name::failTitle), b.E(Name::failMessage));
     fail.m_FailTextHolder = fail.transform().Find("Title")->gameObject().GetComponent<Engine::RectTransform>();
-    fail.m_RestartButton = &b.Button(&fail.transform(), "RestartButton", b.E("failRestartButton"));
-    fail.m_SecondChanceButton = &b.Button(&fail.transform(), "SecondChanceButton", b.E("failSecondChanceButton"));
+    fail.m_RestartButton = &b.Button(&fail.transform(), "RestartButton", b.E(Name::failRestartButton));
+    fail.m_SecondChanceButton = &b.Button(&fail.transform(), "SecondChanceButton", b.E(Name::failSecondChanceButton));
     fail.m_SecondChanceButton->gameObject().SetActive(false);
     // One row per card of the hand, stacked down from the first row's place.
     for (int i = 0; i < 3; ++i) {
-        Element rowElement = b.E("failReasonRow");
+        Element rowElement = b.E(Name::failReasonRow);
         rowElement.position.y -= static_cast<float>(i) * (rowElement.size.y + 12.0f);
         Engine::Image& row = b.Panel(&fail.transform(), "ReasonRow", rowElement);
         UI::FailPanel::ReasonRow reasonRow;
         reasonRow.row = &row.gameObject();
         for (int k = 0; k < 2; ++k) {
-            Element icon = b.E("failReasonIcon");
+            Element icon = b.E(Name::failReasonIcon);
             icon.position.x += static_cast<float>(k) * (icon.size.x + 8.0f);
             Engine::Image& image = b.Panel(&row.transform(), "Icon", icon);
             image.preserveAspect = true;
             reasonRow.icons[k] = &image;
         }
-        Engine::Text& text = b.PlacedLabel(&row.transform(), "Reason", b.E("failReasonText"));
+        Engine::Text& text = b.PlacedLabel(&row.transform(), "Reason", b.E(Name::failReasonText));
         text.alignment = Engine::Text::Anchor::MiddleLeft;
         reasonRow.text = &text;
         fail.m_ReasonRows.push_back(reasonRow);
     }
-    fail.m_MapCaption = &b.PlacedLabel(&fail.transform(), "MapCaption", b.E("failMapCaption"));
-    fail.m_MapCaptionText = b.E("failMapCaption").text;
-    fail.m_BoardMap =
-        b.Panel(&fail.transform(), "BoardMap", b.E("failBoardMap")).gameObject().GetComponent<Engine::RectTransform>();
-    fail.m_FreeCellColor = b.E("failFreeCell").color;
-    fail.m_FullCellColor = b.E("failFullCell").color;
-    fail.m_LockedCellColor = b.E("failLockedCell").color;
+    fail.m_MapCaption = &b.PlacedLabel(&fail.transform(), "MapCaption", b.E(Name::failMapCaption));
+    fail.m_MapCaptionText = b.E(Name::failMapCaption).text;
+    fail.m_BoardMap = b.Panel(&fail.transform(), "BoardMap", b.E(Name::failBoardMap))
+                          .gameObject()
+                          .GetComponent<Engine::RectTransform>();
+    fail.m_FreeCellColor = b.E(Name::failFreeCell).color;
+    fail.m_FullCellColor = b.E(Name::failFullCell).color;
+    fail.m_LockedCellColor = b.E(Name::failLockedCell).color;
 
-    auto& material = Popup<UI::LevelNewMaterialPanel>(b, root, "LevelNewMaterialPanel", b.E("newMaterialPanel"),
-                                                      b.E("newMaterialTitle"), Element{});
-    material.m_MaterialIcon = &b.Panel(&material.transform(), "MaterialIcon", b.E("newMaterialIcon"));
-    material.m_MaterialName = &b.PlacedLabel(&material.transform(), "MaterialName", b.E("newMaterialName"));
-    material.m_ClaimButton = &b.Button(&material.transform(), "ClaimButton", b.E("newMaterialClaimButton"));
+    auto& material = Popup<UI::LevelNewMaterialPanel>(b, root, "LevelNewMaterialPanel", b.E(Name::newMaterialPanel),
+                                                      b.E(Name::newMaterialTitle), Element{});
+    material.m_MaterialIcon = &b.Panel(&material.transform(), "MaterialIcon", b.E(Name::newMaterialIcon));
+    material.m_MaterialName = &b.PlacedLabel(&material.transform(), "MaterialName", b.E(Name::newMaterialName));
+    material.m_ClaimButton = &b.Button(&material.transform(), "ClaimButton", b.E(Name::newMaterialClaimButton));
 
     return {&settings, &win, &fail, &material};
 }

@@ -35,6 +35,110 @@ class MainCharacter;
 class MainScenePanel;
 class TownScenePanel;
 
+// Every element the screen is built from, by its key in data/ui.json (the file must hold exactly
+// these); the builder names them through ScreenElement, so a misspelt name does not compile.
+#define SCREEN_UI_ELEMENTS(X) \
+    X(settingsButton)         \
+    X(restartButton)          \
+    X(levelPanel)             \
+    X(coinPanel)              \
+    X(coinIcon)               \
+    X(coinIconInner)          \
+    X(coinText)               \
+    X(hardCurrencyPanel)      \
+    X(hardCurrencyIcon)       \
+    X(hardCurrencyText)       \
+    X(progressionBar)         \
+    X(progressionFill)        \
+    X(playerLevelBadge)       \
+    X(nextLevelBadge)         \
+    X(rewardIcon)             \
+    X(checkpoint)             \
+    X(checkpointFlag)         \
+    X(bubble)                 \
+    X(bubbleTail)             \
+    X(emojiBubble)            \
+    X(onboardingDialog1)      \
+    X(onboardingDialog2)      \
+    X(onboardingDialog3)      \
+    X(levelStartDialog)       \
+    X(happyEmoji)             \
+    X(sadEmoji)               \
+    X(backdrop)               \
+    X(winPanel)               \
+    X(winTitle)               \
+    X(winMessage)             \
+    X(failPanel)              \
+    X(failTitle)              \
+    X(failMessage)            \
+    X(failRestartButton)      \
+    X(failSecondChanceButton) \
+    X(failReasonRow)          \
+    X(failReasonIcon)         \
+    X(failReasonText)         \
+    X(failMapCaption)         \
+    X(failBoardMap)           \
+    X(failFreeCell)           \
+    X(failFullCell)           \
+    X(failLockedCell)         \
+    X(newMaterialPanel)       \
+    X(newMaterialTitle)       \
+    X(newMaterialIcon)        \
+    X(newMaterialName)        \
+    X(newMaterialClaimButton) \
+    X(mainScenePanel)         \
+    X(mainSceneLevelText)     \
+    X(playButton)             \
+    X(townButton)             \
+    X(holdToBuild)            \
+    X(holdToBuildFill)        \
+    X(holdToBuildLabel)       \
+    X(settingsWindow)         \
+    X(settingsTitle)          \
+    X(hapticsLabel)           \
+    X(hapticsLever)           \
+    X(soundLabel)             \
+    X(soundLever)             \
+    X(musicLabel)             \
+    X(musicLever)             \
+    X(badgesLabel)            \
+    X(badgesLever)            \
+    X(colorBlindLabel)        \
+    X(colorBlindLever)        \
+    X(leftHandedLabel)        \
+    X(leftHandedLever)        \
+    X(reducedMotionLabel)     \
+    X(reducedMotionLever)     \
+    X(largerTextLabel)        \
+    X(largerTextLever)        \
+    X(levelBadge)             \
+    X(leverKnob)              \
+    X(settingsCloseButton)    \
+    X(settingsRestartButton)  \
+    X(privacyButton)          \
+    X(versionText)            \
+    X(comboLabel)             \
+    X(comboAmount)            \
+    X(comboReward)            \
+    X(comboCheer)             \
+    X(risingText)
+enum class ScreenElement { SCREEN_UI_ELEMENTS(UI_ELEMENT_ENUMERATOR) };
+
+// The widgets' timings the file must give, by their key in data/ui.json: whether each counts (an
+// integer) rather than lasts, and whether it may be 0.
+#define SCREEN_UI_VALUES(X)                     \
+    X(m_ActivateDuration, false, false)         \
+    X(m_SoftCurrencyRegisterDelay, false, true) \
+    X(m_HardCurrencyRegisterDelay, false, true) \
+    X(CountFPS, true, false)                    \
+    X(Duration, false, false)                   \
+    X(m_EmojiDuration, false, true)             \
+    X(m_LevelStartDialogDuration, false, true)  \
+    X(m_CameraZDistance, false, false)
+#define SCREEN_UI_VALUE_ENUMERATOR(key, integer, mayBeZero) key,
+enum class ScreenValue { SCREEN_UI_VALUES(SCREEN_UI_VALUE_ENUMERATOR) };
+#undef SCREEN_UI_VALUE_ENUMERATOR
+
 // The screen as authored in data/ui.json: placements, colours and texts of every element, the
 // widgets' timings, the character's look and the confetti.
 struct UIContent {
@@ -75,17 +179,17 @@ struct UIContent {
     // Track colours of the settings switches, on and off.
     Engine::Color leverActiveColor, leverDeActiveColor;
     float outlineWidth = 4.0f;
-    // Widget timings by the names of the fields they set (m_ActivateDuration, CountFPS, ...).
-    std::map<std::string, float> values;
-    std::map<std::string, Element> elements;
+    // Widget timings and elements in the order of their enums.
+    std::vector<float> values;
+    std::vector<Element> elements;
     Character character;
     Confetti confetti;
     Combo combo;
     RisingText risingText;
 
-    // A checked element or value; every name the builder uses is checked when the file loads.
-    const Element& element(const std::string& name) const { return elements.at(name); }
-    float value(const std::string& name) const { return values.at(name); }
+    // An element or a timing, by a name the compiler checks; the file holds every one of them.
+    const Element& element(ScreenElement name) const { return ElementOf(elements, name); }
+    float value(ScreenValue name) const { return values[static_cast<std::size_t>(name)]; }
 };
 
 // Reads and checks data/ui.json: every element the screen needs must be there (and no unknown

@@ -81,9 +81,9 @@ void BuildDragHint(Engine::Scene& scene, Transform& canvasRoot, const GameConten
     panel.m_Scale = w.hintScale;
     panel.m_MoveCurve = w.hintMoveCurve;
     // The hand's pivot is its fingertip: that is the point it is placed on.
-    GameObject& hand = Rect(scene, &holder.transform(), "Hand", content.tutorial.element("hand"));
-    Shape(scene, &hand.transform(), "Finger", content.tutorial.element("finger"));
-    Shape(scene, &hand.transform(), "Palm", content.tutorial.element("palm"));
+    GameObject& hand = Rect(scene, &holder.transform(), "Hand", content.tutorial.element(TutorialElement::hand));
+    Shape(scene, &hand.transform(), "Finger", content.tutorial.element(TutorialElement::finger));
+    Shape(scene, &hand.transform(), "Palm", content.tutorial.element(TutorialElement::palm));
     hand.SetActive(false);
     panel.m_Hand = hand.GetComponent<Engine::RectTransform>();
     if (ui) ui->m_TutorialPanel = &panel;

@@ -16,8 +16,8 @@ const std::string kUiFile = std::string(BRICKWISE_SOURCE_DIR) + "/data/ui.json";
 
 TEST(UIContentTest, TheShippedFileLoads) {
     const UIContent c = LoadUIContent(kUiFile);
-    EXPECT_EQ(c.element("levelPanel").text, "Level 1");
-    EXPECT_EQ(c.value("m_LevelStartDialogDuration"), 5.0f);
+    EXPECT_EQ(c.element(ScreenElement::levelPanel).text, "Level 1");
+    EXPECT_EQ(c.value(ScreenValue::m_LevelStartDialogDuration), 5.0f);
     EXPECT_FALSE(c.confetti.colours.empty());
 }
 

@@ -138,7 +138,7 @@ TEST_F(UIManagerTest, HapticsChoiceChangesTheRecordsOwnSettings) {
 TEST_F(UIManagerTest, CoinsCountUpAfterTheRegisterDelay) {
     ui->SetLevelSoftCurrency(100);
     Text& coins = *ui->m_SoftCurrencyPanel->m_SoftCurrencyText->Text;
-    world.Step(content.value("m_SoftCurrencyRegisterDelay") - 0.05f);
+    world.Step(content.value(ScreenValue::m_SoftCurrencyRegisterDelay) - 0.05f);
     EXPECT_EQ(coins.text, "40");
     world.Step(0.1f);
     EXPECT_NE(coins.text, "40");
