@@ -9,6 +9,7 @@
 #include "engine/Time/Time.h"
 #include "engine/Tween/Tweens.h"
 #include "engine/UI/EventSystem.h"
+#include "engine/UI/Text.h"
 
 namespace Engine {
 
@@ -20,6 +21,7 @@ World::World() {
     Random::InitState(Random::DefaultSeed);
     Light::ResetAmbientColor();
     ParticleSystem::SetEmissionShare(1.0f);
+    Text::SetScale(1.0f);
     m_Scene = std::make_unique<Scene>();
 }
 

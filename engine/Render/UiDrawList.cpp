@@ -157,7 +157,8 @@ void UiDrawList::EmitText(const Text& text, float pxPerUnit, bool worldSpace, Gl
 
     // Glyphs are rasterised at the size they show on the screen (the canvas scale, not the
     // element's own tweened scale, so a pulsing label does not fill the atlas with sizes).
-    const int px = std::clamp(static_cast<int>(std::lround(text.fontSize * pxPerUnit)), Font::kMinSize, Font::kMaxSize);
+    const int px =
+        std::clamp(static_cast<int>(std::lround(text.drawnFontSize() * pxPerUnit)), Font::kMinSize, Font::kMaxSize);
     const FontStyle style = text.bold ? FontStyle::Bold : FontStyle::Regular;
     const TextPlacement place = PlacementOf(text.alignment);
     const std::string visible = JoinLines(text.VisibleLines());

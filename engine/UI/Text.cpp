@@ -1,5 +1,6 @@
 #include "engine/UI/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -53,8 +54,97 @@ Vector2 EstimateSize(std::string_view s, int size) {
 
 }  // namespace
 
+namespace {
+float g_TextScale = 1.0f;
+constexpr float kCentredWidthShare = 0.85f;
+
+int ClampSize(int size) {
+    return size < Font::kMinSize ? Font::kMinSize : (size > Font::kMaxSize ? Font::kMaxSize : size);
+}
+}  // namespace
+
+void Text::SetScale(float scale) { g_TextScale = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f; }
+
+float Text::scale() { return g_TextScale; }
+
+int Text::wantedFontSize() const {
+    return ClampSize(static_cast<int>(std::lround(static_cast<float>(fontSize) * g_TextScale)));
+}
+
+int Text::drawnFontSize() const { return ClampedSize(); }
+
 int Text::ClampedSize() const {
-    return fontSize < Font::kMinSize ? Font::kMinSize : (fontSize > Font::kMaxSize ? Font::kMaxSize : fontSize);
+    const int base = ClampSize(fontSize);
+    if (g_TextScale == 1.0f || wantedFontSize() <= base) return base;
+    return FitSize();
+}
+
+Vector2 Text::MeasureAt(std::string_view s, int size, float wrapWidth) const {
+    size = ClampSize(size);
+    const Font* f = FaceFor(bold);
+    if (!f) return EstimateSize(s, size);
+    const Vector2Int measured = f->PreferredSize(s, size, wrapWidth > 0.0f ? wrapWidth : 0.0f);
+    return {static_cast<float>(measured.x), static_cast<float>(measured.y)};
+}
+
+int Text::FitSize() const {
+    const RectTransform* rt = rectTransform();
+    const Vector2 room = rt ? rt->rect().size() : Vector2::zero();
+    if (m_Fit.size > 0 && m_Fit.fontSize == fontSize && m_Fit.scale == g_TextScale && m_Fit.room == room &&
+        m_Fit.bold == bold && m_Fit.alignment == alignment && m_Fit.horizontal == horizontalOverflow &&
+        m_Fit.vertical == verticalOverflow && m_Fit.text == text)
+        return m_Fit.size;
+    const int base = ClampSize(fontSize), wanted = wantedFontSize();
+    const float wrap = WrapWidth();
+    // The room is the rectangle (for a centred label, which is how buttons and pills carry
+    // theirs, most of its width, so a grown label does not touch their rounded ends), or more
+    // where the text ran past it at its authored size.
+    const bool centred =
+        alignment == Anchor::UpperCenter || alignment == Anchor::MiddleCenter || alignment == Anchor::LowerCenter;
+    const Vector2 at = MeasureAt(text, base, wrap);
+    const Vector2 limit{std::max(room.x * (centred ? kCentredWidthShare : 1.0f), at.x) + 0.5f,
+                        std::max(room.y, at.y) + 0.5f};
+    // A wrapped label may take more lines, but never break a word that stood whole.
+    const auto wordsWhole = [&](int size) {
+        if (wrap <= 0.0f) return true;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find_first_of(" \n", start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) {
+                const std::string_view word(text.data() + start, end - start);
+                const float w = MeasureAt(word, size, 0.0f).x;
+                if (w > wrap + 0.5f && w > MeasureAt(word, base, 0.0f).x) return false;
+            }
+            start = end + 1;
+        }
+        return true;
+    };
+    const auto fits = [&](int size) {
+        const Vector2 m = MeasureAt(text, size, wrap);
+        return m.x <= limit.x && m.y <= limit.y && wordsWhole(size);
+    };
+    int size = base;
+    if (!rt || text.empty() || fits(wanted)) {
+        size = wanted;
+    } else {
+        int lo = base, hi = wanted;  // lo fits, hi does not
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            (fits(mid) ? lo : hi) = mid;
+        }
+        size = lo;
+    }
+    m_Fit.text = text;
+    m_Fit.fontSize = fontSize;
+    m_Fit.scale = g_TextScale;
+    m_Fit.room = room;
+    m_Fit.bold = bold;
+    m_Fit.alignment = alignment;
+    m_Fit.horizontal = horizontalOverflow;
+    m_Fit.vertical = verticalOverflow;
+    m_Fit.size = size;
+    return size;
 }
 
 float Text::WrapWidth() const {

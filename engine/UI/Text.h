@@ -66,9 +66,39 @@ public:
     // Distance between two baselines.
     float lineHeight() const;
 
+    // What every label's size is multiplied by: the player's larger-text setting (1: as
+    // authored). Read at each layout, so a change shows at the next frame. The world's reset
+    // puts it back to 1.
+    static void SetScale(float scale);
+    static float scale();
+    // fontSize grown by the scale, before any fitting.
+    int wantedFontSize() const;
+    // The size the label is measured and drawn at: the wanted size, made smaller where the text
+    // would no longer fit the room it fitted at fontSize (its rectangle, or what it already ran
+    // past), so a grown label is never cut off or pushed into its neighbours. Never below
+    // fontSize.
+    int drawnFontSize() const;
+    // The size of `s` at `size` in this label's face, lines broken to fit `wrapWidth` (0: none).
+    Vector2 MeasureAt(std::string_view s, int size, float wrapWidth) const;
+
 private:
     int ClampedSize() const;
     float WrapWidth() const;
+    int FitSize() const;
+
+    // The last fitting, kept until anything it depended on changes.
+    struct Fit {
+        std::string text;
+        int fontSize = 0;
+        float scale = 0.0f;
+        Vector2 room;
+        bool bold = false;
+        Anchor alignment = Anchor::UpperLeft;
+        HorizontalOverflow horizontal = HorizontalOverflow::Wrap;
+        VerticalOverflow vertical = VerticalOverflow::Truncate;
+        int size = 0;
+    };
+    mutable Fit m_Fit;
 };
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #include "Core/GameData.h"
 #include "Game/Panels/MainScenePanel.h"
 #include "Game/Panels/MergeLibraryPanel.h"
+#include "Game/Panels/UIPulseAnimation.h"
 #include "Game/Town/TownScenePanel.h"
 #include "UI/FailPanel.h"
 #include "UI/LevelNewMaterialPanel.h"
@@ -16,6 +17,8 @@
 #include "UI/WinPanel.h"
 #include "VFX/ComboPanel.h"
 #include "VFX/RisingTextPanel.h"
+#include "engine/Core/GameObject.h"
+#include "engine/UI/RectTransform.h"
 
 namespace Quillmoor::Core {
 
@@ -202,6 +205,30 @@ void UIManager::Restart() {
 }
 
 void UIManager::NextLevel() { OnNextLevel(); }
+
+namespace {
+// The element to the same place from the other side of its parent: anchors, pivot and position
+// mirrored about the vertical centre line.
+void MirrorHorizontally(Engine::RectTransform* rect) {
+    if (!rect) return;
+    const Engine::Vector2 min = rect->anchorMin(), max = rect->anchorMax(), pivot = rect->pivot();
+    const Engine::Vector2 position = rect->anchoredPosition();
+    rect->SetAnchors({1.0f - max.x, min.y}, {1.0f - min.x, max.y});
+    rect->SetPivot({1.0f - pivot.x, pivot.y});
+    rect->SetAnchoredPosition({-position.x, position.y});
+}
+}  // namespace
+
+void UIManager::MirrorSideButtons(bool mirrored) {
+    if (mirrored == m_SideButtonsMirrored) return;
+    m_SideButtonsMirrored = mirrored;
+    if (TownScenePanel* town = m_TownScenePanel.Get())
+        MirrorHorizontally(town->gameObject().GetComponent<Engine::RectTransform>());
+    // The library's button sits centred on its pulse's holder, which is what has the place.
+    if (MergeLibraryPanel* library = m_MergeLibraryPanel.Get())
+        if (UIPulseAnimation* pulse = library->m_OpenButtonPulse.Get())
+            MirrorHorizontally(pulse->gameObject().GetComponent<Engine::RectTransform>());
+}
 
 void UIManager::ChangeSetting(bool SettingsData::*field, bool enabled) {
     if (!m_SettingsData) m_SettingsData = std::make_shared<SettingsData>();

@@ -129,6 +129,11 @@ public:
     void SetReducedMotion(bool enabled);
     void SetLargerText(bool enabled);
 
+    // Left-handed play: the buttons beside the board (town and library) change sides; false
+    // puts them back. Only a change moves them.
+    void MirrorSideButtons(bool mirrored);
+    bool sideButtonsMirrored() const { return m_SideButtonsMirrored; }
+
     const std::shared_ptr<SettingsData>& settingsData() const { return m_SettingsData; }
 
 protected:
@@ -139,6 +144,7 @@ protected:
 
     std::shared_ptr<SettingsData> m_SettingsData;
     std::function<void()> m_OnNewMaterialClosed;  // the claim's action while the panel is up
+    bool m_SideButtonsMirrored = false;
 
 private:
     // Stores one choice in the record's settings (made if missing) and raises OnSettignsChanged.

@@ -49,6 +49,7 @@ WidgetsContent LoadWidgetsContent(const std::string& path) {
     const JsonReader fit = root.Child("TextRectFitter");
     c.fitterPadding = fit.NonNegative("m_Padding");
     c.fitterMinSize = fit.NonNegative("m_MinSize");
+    c.fitterMaxSize = fit.NonNegative("m_MaxSize");
     c.fitterLineCharacters = fit.IntIn("lineCharacters", 0, 1000);
     const JsonReader pulse = root.Child("UIPulseAnimation");
     c.pulseTime = pulse.Positive("m_PulseTime");
@@ -105,6 +106,7 @@ void FitBubble(Engine::RectTransform* bubble, const WidgetsContent& w) {
     fitter.m_RectTr = bubble;
     fitter.m_Padding = w.fitterPadding;
     fitter.m_MinSize = w.fitterMinSize;
+    fitter.m_MaxSize = w.fitterMaxSize;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct WidgetsContent {
     float hintIdleSeconds = 5.0f;
     int hintLastLevel = 3;
 
-    float fitterPadding = 0.0f, fitterMinSize = 0.0f;
+    float fitterPadding = 0.0f, fitterMinSize = 0.0f, fitterMaxSize = 0.0f;
     // A bubble's text longer than this is shown on two lines.
     int fitterLineCharacters = 28;
 

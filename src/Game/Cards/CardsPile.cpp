@@ -126,7 +126,8 @@ void CardsPile::UpdatePositions() {
         Engine::Transform& ct = card->transform();
         ct.SetParent(&transform(), true);
         const float fi = static_cast<float>(i);
-        holder->transform().SetLocalPosition({startX + width * fi, height + yPerCard * fi, zDistance * fi});
+        const float x = startX + width * fi;
+        holder->transform().SetLocalPosition({mirrored ? -x : x, height + yPerCard * fi, zDistance * fi});
         ct.SetParent(&holder->transform(), true);
         const Vector3 turn{0, ct.localEulerAngles().y, 0};
         const auto jump = std::find_if(forceSetPosition.begin(), forceSetPosition.end(),
@@ -143,6 +144,12 @@ void CardsPile::UpdatePositions() {
             Engine::Tweens::Scale(ct, 1.0f, moveDuration);
         }
     }
+}
+
+void CardsPile::SetMirrored(bool _IsMirrored) {
+    if (mirrored == _IsMirrored) return;
+    mirrored = _IsMirrored;
+    UpdatePositions();
 }
 
 void CardsPile::Select(GameObject* card) {

@@ -20,6 +20,9 @@ public:
     float yPerCard = -0.005f;
     float zDistance = 0.0f;
     float moveDuration = 0.5f;  // seconds a card takes to move into its place
+    // Left-handed play: the row runs the other way round the pile's centre, the first card on
+    // the right.
+    bool mirrored = false;
     Engine::Prefab cardHolderTemplate;
     // Selection offsets; kept for authored data, the layout does not use them.
     float selectionGap = 0.5f;
@@ -54,6 +57,8 @@ public:
     void ActivateHand(bool _IsActive);
     // The row layout: every card moves (or jumps) to its holder, keeping its quarter turns.
     void UpdatePositions();
+    // Mirrors the row (or puts it back); the cards move to their new places at once.
+    void SetMirrored(bool _IsMirrored);
 
     void Select(Engine::GameObject* card);
     void Select(int i);

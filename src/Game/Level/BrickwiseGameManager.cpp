@@ -47,6 +47,7 @@
 #include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 #include "engine/Tween/Tweens.h"
+#include "engine/UI/Text.h"
 
 using Quillmoor::Core::AudioManager;
 using Quillmoor::Core::BrickwiseDebugger;
@@ -131,6 +132,12 @@ void BrickwiseGameManager::ApplySettings(const Quillmoor::Core::SettingsData& se
     GameManager::ApplySettings(settings);
     MaterialPalette::SetColorBlindSafe(settings.colorBlindPalette);
     ReducedMotion::SetEnabled(settings.reducedMotion);
+    // Every label at once; each grows as far as its room allows.
+    Engine::Text::SetScale(settings.largerText ? kLargerTextScale : 1.0f);
+    // The hand runs the other way and the side buttons change sides, for the left thumb.
+    if (CardsManager* cards = m_Cards())
+        if (CardsPile* pile = cards->m_Cards.Get()) pile->SetMirrored(settings.leftHanded);
+    if (UIManager* ui = m_UIManager.Get()) ui->MirrorSideButtons(settings.leftHanded);
 }
 
 void BrickwiseGameManager::StartLevel(bool _IsRestart) {

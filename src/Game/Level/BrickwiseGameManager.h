@@ -96,6 +96,9 @@ public:
     // "run ended: 5 levels won, 1 failed in 412.3 s (game time)"
     std::string RunSummary() const;
 
+    // How much larger the larger-text setting makes the labels.
+    static constexpr float kLargerTextScale = 1.3f;
+
     // For tests and the bot: the running state and the record.
     using GameManager::RestartLevel;
     using GameManager::StartLevel;

@@ -1,6 +1,7 @@
 #include "Game/Panels/TextRectFitter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Core/GameObject.h"
 
@@ -27,7 +28,7 @@ void TextRectFitter::OnEnable() {
     text->horizontalOverflow = Engine::Text::HorizontalOverflow::Overflow;
     text->verticalOverflow = Engine::Text::VerticalOverflow::Overflow;
     m_TextLength = CharacterCount(text->text);
-    m_CharWidth = text->GetPreferredValues("0", 0.0f).x + 0.001f;
+    Measure();
     Resize();
     m_Subscription = Engine::Text::OnTextChanged().Add(this, &TextRectFitter::TextChanged);
     m_Subscribed = true;
@@ -36,6 +37,19 @@ void TextRectFitter::OnEnable() {
 void TextRectFitter::OnDisable() {
     if (m_Subscribed) Engine::Text::OnTextChanged().Remove(m_Subscription);
     m_Subscribed = false;
+}
+
+void TextRectFitter::Measure() {
+    const Engine::Text* text = m_Text.Get();
+    if (!text) return;
+    m_Scale = Engine::Text::scale();
+    m_CharWidth = text->MeasureAt("0", text->wantedFontSize(), 0.0f).x + 0.001f;
+}
+
+void TextRectFitter::LateUpdate() {
+    if (m_Scale == Engine::Text::scale() || !m_Text) return;
+    Measure();
+    Resize();
 }
 
 void TextRectFitter::TextChanged(Engine::Text* text) {
@@ -51,7 +65,14 @@ void TextRectFitter::Resize() {
     if (Engine::RectTransform* rect = m_RectTr.Get())
         rect->SetSizeWithCurrentAnchors(
             Engine::RectTransform::Axis::Horizontal,
-            std::max(m_MinSize, m_CharWidth * static_cast<float>(m_TextLength) + m_Padding));
+            std::clamp(m_CharWidth * static_cast<float>(m_TextLength) + m_Padding, m_MinSize,
+                       m_MaxSize > m_MinSize ? m_MaxSize : std::numeric_limits<float>::max()));
+}
+
+int TextRectFitter::ScaledLineCharacters(int lineCharacters) {
+    const float scale = Engine::Text::scale();
+    if (lineCharacters <= 0 || scale <= 1.0f) return lineCharacters;
+    return std::max(1, static_cast<int>(static_cast<float>(lineCharacters) / scale));
 }
 
 std::string TextRectFitter::TwoLines(const std::string& text, int lineCharacters) {

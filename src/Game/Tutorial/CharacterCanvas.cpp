@@ -58,7 +58,7 @@ Engine::Coroutine CharacterCanvas::OnboardingDialogSequence() {
 
 void CharacterCanvas::ActivateLevelStartDialog(const std::string& _DialogText) {
     if (Engine::Text* t = m_LevelStartDialogText.Get())
-        t->SetText(TextRectFitter::TwoLines(_DialogText, m_LineCharacters));
+        t->SetText(TextRectFitter::TwoLines(_DialogText, TextRectFitter::ScaledLineCharacters(m_LineCharacters)));
     StartCoroutine(LevelStartDialogSequence());
 }
 
@@ -71,6 +71,6 @@ void CharacterCanvas::ActivateTutorialDialog(bool _IsActive, const std::optional
                                              float _Delay) {
     if (_DialogText)
         if (Engine::Text* t = m_LevelStartDialogText.Get())
-            t->SetText(TextRectFitter::TwoLines(*_DialogText, m_LineCharacters));
+            t->SetText(TextRectFitter::TwoLines(*_DialogText, TextRectFitter::ScaledLineCharacters(m_LineCharacters)));
     ActivatePopUp(m_LevelStartDialog.Get(), _IsActive, _Delay);
 }

@@ -64,6 +64,22 @@ TEST_F(TextRectFitterTest, GrowsByOneCharacterWidthPerCharacterAndIgnoresOtherLa
     EXPECT_NEAR(Width(), 1000, 0.01f) << "a disabled fitter does not follow";
 }
 
+TEST_F(TextRectFitterTest, LargerTextWidensTheBoxAtOnceUpToItsMaximum) {
+    label->SetText("1234");
+    const float w = fitter->CharWidth();
+    Text::SetScale(1.5f);
+    world.StepFrames(1);
+    EXPECT_NEAR(fitter->CharWidth(), label->MeasureAt("0", 60, 0.0f).x + 0.001f, 0.01f) << "the wanted size's digit";
+    EXPECT_GT(fitter->CharWidth(), w * 1.4f);
+    EXPECT_NEAR(Width(), 4 * fitter->CharWidth() + 30, 0.01f);
+    fitter->m_MaxSize = 150;
+    label->SetText("12345678");
+    EXPECT_NEAR(Width(), 150, 0.01f) << "held at the maximum; the label fits itself inside";
+    Text::SetScale(1.0f);
+    world.StepFrames(1);
+    EXPECT_NEAR(fitter->CharWidth(), w, 0.01f);
+}
+
 TEST(TextRectFitterLinesTest, ALongTextBreaksAtTheSpaceNearestItsMiddle) {
     EXPECT_EQ(TextRectFitter::TwoLines("Merge 3 woods to make logs!", 28), "Merge 3 woods to make logs!");
     EXPECT_EQ(TextRectFitter::TwoLines("Drop cards on the board to place blocks.", 28),
