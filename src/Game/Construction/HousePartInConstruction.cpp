@@ -137,7 +137,12 @@ void HousePartInConstruction::UpdateBuildStatusInTown(float x) {
 }
 
 void HousePartInConstruction::HouseStartBuilding() {
-    if (Engine::GameObject* label = m_BuildingLevelCanvas.Get()) {
+    Engine::GameObject* label = m_BuildingLevelCanvas.Get();
+    // A label the town keeps hidden while its camera flies in goes at once: nobody sees it pop.
+    if (label && label->transform().childCount() > 0 && !label->transform().GetChild(0).gameObject().activeSelf()) {
+        Engine::Tweens::Kill(&label->transform());
+        label->SetActive(false);
+    } else if (label) {
         const Engine::Ref<Engine::GameObject> ref(label);
         Engine::Tweens::Scale(label->transform(), 0.0f, 0.3f).SetEase(Engine::Ease::OutQuad).OnComplete([ref] {
             if (ref) ref->SetActive(false);

@@ -472,6 +472,7 @@ void BrickwiseGameManager::ActivateMainScene(bool _IsInstant) {
     if (TownManager* town = m_TownManager.Get()) {
         town->InitiateMainScene(m_GameData.progressionLevel);
         town->ActivateTownProgressionBar(true);
+        town->ShowHouseLabels(false);
     }
     StartCoroutine(MainSceneSequence(_IsInstant));
     if (UIManager* ui = m_UIManager.Get()) {
@@ -496,6 +497,7 @@ Engine::Coroutine BrickwiseGameManager::MainSceneSequence(bool _IsInstant) {
         cam->SetLevelCameraTransformJump(town->m_TownMainCameraTransform.Get(), _IsInstant, d, -1.0f);
     co_await Engine::WaitForSeconds{d};
     town = m_TownManager.Get();
+    if (town) town->ShowHouseLabels(true);
     if (CameraController* cam = m_CameraController.Get())
         cam->ActivatePanMode(true, town ? town->m_TownParent.Get() : nullptr,
                              town ? town->m_CameraBoundary.Get() : nullptr);
@@ -506,7 +508,10 @@ void BrickwiseGameManager::ActivateGameplayScene() { StartCoroutine(GoBackToGame
 
 Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump) {
     UIManager* ui = m_UIManager.Get();
-    if (TownManager* town = m_TownManager.Get()) town->ActivateTownProgressionBar(false);
+    if (TownManager* town = m_TownManager.Get()) {
+        town->ActivateTownProgressionBar(false);
+        town->ShowHouseLabels(false);
+    }
     if (CameraController* cam = m_CameraController.Get()) {
         cam->ActivatePanMode(false, nullptr, nullptr);
         if (_IsCameraJump)
@@ -596,6 +601,7 @@ Engine::Coroutine BrickwiseGameManager::WinLevelSequence() {
     const float seconds = Engine::Time::time - m_LevelStartTime;
     if (town) {
         if (Engine::GameObject* root = town->m_TownParent.Get()) root->SetActive(true);
+        town->ShowHouseLabels(false);
         if (CameraController* cam = m_CameraController.Get())
             cam->SetLevelCameraTransformJump(town->GetHouseBuiltCameraTransform(won), false, 1.5f, -1.0f);
     }
@@ -610,10 +616,13 @@ Engine::Coroutine BrickwiseGameManager::WinLevelSequence() {
         StartCoroutine(GoBackToGameplayScene(true));
     };
     town = m_TownManager.Get();
-    if (town)
+    if (town) {
         town->BuildHouseSequence(onDone, won);
-    else
+        // Arrived; the house now built has put its label away unseen.
+        town->ShowHouseLabels(true);
+    } else {
         onDone();
+    }
 }
 
 std::string BrickwiseGameManager::LevelLine(int _Level, float _Seconds, int _House, int _Stage, int _Stages,

@@ -116,6 +116,15 @@ void TownManager::InitiateMainScene(int _Level) {
     UpdateTownCompleteness(_Level);
 }
 
+void TownManager::ShowHouseLabels(bool _IsShown) {
+    for (int i = 0; i < static_cast<int>(m_TownBuildings.size()); ++i)
+        if (const HousePartInConstruction* house = House(i))
+            if (Engine::GameObject* label = house->m_BuildingLevelCanvas.Get())
+                // The label's own object pops in and out with its house; its face is the child.
+                for (int c = 0; c < label->transform().childCount(); ++c)
+                    label->transform().GetChild(c).gameObject().SetActive(_IsShown);
+}
+
 void TownManager::ActivateTownProgressionBar(bool _IsActive) {
     Engine::Transform* display = m_TownProgressionCanvas.Get();
     if (!display) return;

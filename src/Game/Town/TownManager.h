@@ -58,6 +58,10 @@ public:
     void UpdateTownHousesStatus(int _Level);
     void InitiateMainScene(int _Level);
     void ActivateTownProgressionBar(bool _IsActive);
+    // The house labels draw over everything, so they show only while the camera looks at the
+    // town: hidden for a flight there or back (they would hang over the board or the sky), shown
+    // again on arrival. Which houses carry a label is the houses' own business.
+    void ShowHouseLabels(bool _IsShown);
     void UpdateTownCompleteness(int _Level);
     Engine::Transform* GetHouseBuiltCameraTransform(int _Level) const;
     // Shows the gauge full and runs the hold-to-build sequence for the level's stage;

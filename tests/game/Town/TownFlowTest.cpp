@@ -17,6 +17,7 @@
 #include "engine/Input/InputSource.h"
 #include "engine/Render/Camera.h"
 #include "engine/UI/RectTransform.h"
+#include "engine/UI/Text.h"
 #include "support/GameFixture.h"
 
 using testing_game::GameFixture;
@@ -49,6 +50,16 @@ void Tap(const Engine::GameObject& go) {
     Engine::InputSource::PointerUp(p.x, p.y);
 }
 
+// House labels seen: their text is drawn.
+int LabelsShown(const TownManager& town) {
+    int n = 0;
+    for (const auto& b : town.m_TownBuildings)
+        if (const HousePartInConstruction* house = b.m_HousePartInConstruction.Get())
+            if (const Engine::Text* text = house->m_BuildingLevelText.Get())
+                n += text->gameObject().activeInHierarchy() ? 1 : 0;
+    return n;
+}
+
 TEST(TownFlow, AWonLevelIsBuiltByHoldingAndPlayGoesOnOnTheSameGrid) {
     // Level 2 (the second house's first stage); one merge short of the level's target.
     const int target = ProgressionSO::Load("data/progression.json").GetTotalTargetScore(2);
@@ -66,6 +77,9 @@ TEST(TownFlow, AWonLevelIsBuiltByHoldingAndPlayGoesOnOnTheSameGrid) {
     EXPECT_LT((Engine::Camera::main()->transform().position() - house.GetCameraTransform()->position()).magnitude(),
               0.01f);
     EXPECT_TRUE(gauge.m_CanvasRect->gameObject().activeSelf());
+    // On arrival the other plots show their labels; the house being built has none.
+    EXPECT_GT(LabelsShown(town), 0);
+    EXPECT_FALSE(house.m_BuildingLevelText->gameObject().activeInHierarchy());
 
     Engine::InputSource::PointerDown(270, 700);
     g.world().Step(3.0f);
@@ -105,6 +119,24 @@ TEST(TownFlow, TheTownButtonAndPlayBringThePlayerBack) {
     EXPECT_EQ(g.game().gameState(), State::Started);
     EXPECT_EQ(g.HandCount(), 3);
     EXPECT_FALSE(town.m_TownParent->activeSelf());
+}
+
+TEST(TownFlow, HouseLabelsShowOnlyWhileTheCameraIsInTheTownNotOnTheFlights) {
+    GameFixture g(Record(3, 300, {{"Wood", 1, 0, 0}}));
+    g.world().StepFrames(2);
+    TownManager& town = *TownManager::Instance();
+    EXPECT_GT(LabelsShown(town), 0) << "a relaunch opens in the town";
+    g.game().m_UIManager->OnStart();
+    g.world().Step(0.5f);
+    EXPECT_EQ(LabelsShown(town), 0) << "flying back to the board";
+    g.world().Step(6.0f);  // the loading screen has let go of the pointer too
+    ASSERT_EQ(g.game().gameState(), State::Started);
+    Tap(g.objects.ui.townScenePanel->m_TownButton->gameObject());
+    g.world().Step(0.5f);
+    EXPECT_TRUE(town.m_TownParent->activeSelf());
+    EXPECT_EQ(LabelsShown(town), 0) << "flying to the town";
+    g.world().Step(2.0f);
+    EXPECT_GT(LabelsShown(town), 0) << "arrived";
 }
 
 TEST(TownFlow, ARelaunchOpensInTheTownWithTheEarlierHousesFinished) {
