@@ -1,7 +1,9 @@
 // Frames per second of the renderer's test scene with 500 extra boxes: the game's logic alone
 // (headless, the null renderer) and the whole frame drawn into a 1080 x 2400 offscreen
 // framebuffer through OpenGL. Instancing should keep the draw calls of a frame to a handful;
-// the last line compares them with a budget of 50 (ratio at most 1).
+// the last line compares them with a budget of 50 (ratio at most 1). Beside them, the game screen's
+// UI draw list, and its canvas walk telling components apart by their tags against the same walk
+// asking each component its type (dynamic_cast), side by side.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "Game/Level/ProgressionSO.h"
 #include "Game/Town/TownManager.h"
 #include "Scene/BlockTemplates.h"
+#include "Scene/GameScene.h"
 #include "Scene/TownScene.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
@@ -24,8 +27,14 @@
 #include "engine/Render/Light.h"
 #include "engine/Render/NullRenderer.h"
 #include "engine/Render/Screen.h"
+#include "engine/Render/UiDrawList.h"
 #include "engine/Render/Window.h"
 #include "engine/Time/Time.h"
+#include "engine/UI/Canvas.h"
+#include "engine/UI/GlyphAtlas.h"
+#include "engine/UI/Image.h"
+#include "engine/UI/RawImage.h"
+#include "engine/UI/Text.h"
 #include "harness/Render/TestScene.h"
 
 namespace {
@@ -121,12 +130,74 @@ TownFigures MeasureTown(int frames, Engine::GLRenderer* gl) {
     return out;
 }
 
+// The canvas walk of the draw list, counting what it would draw: by tag, and by asking each
+// component its type as the walk did before.
+int WalkByTag(const Engine::Transform& t) {
+    if (!t.gameObject().activeInHierarchy()) return 0;
+    int n = 0;
+    for (const auto& c : t.gameObject().components())
+        if (c->enabled() && (c->HasTag(Engine::ComponentTag::Image) || c->HasTag(Engine::ComponentTag::RawImage) ||
+                             c->HasTag(Engine::ComponentTag::Text)))
+            ++n;
+    for (int i = 0; i < t.childCount(); ++i) n += WalkByTag(t.GetChild(i));
+    return n;
+}
+int WalkByCast(const Engine::Transform& t) {
+    if (!t.gameObject().activeInHierarchy()) return 0;
+    int n = 0;
+    for (const auto& c : t.gameObject().components())
+        if (c->enabled() &&
+            (dynamic_cast<const Engine::Image*>(c.get()) || dynamic_cast<const Engine::RawImage*>(c.get()) ||
+             dynamic_cast<const Engine::Text*>(c.get())))
+            ++n;
+    for (int i = 0; i < t.childCount(); ++i) n += WalkByCast(t.GetChild(i));
+    return n;
+}
+
+// Microseconds a call of f takes, over `reps` calls.
+template <class F>
+double MicrosPerCall(int reps, F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < reps; ++i) f();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / reps;
+}
+
+// The game's screen as it starts, its draw list and its canvas walks.
+void MeasureGameUi() {
+    Engine::World world;
+    auto content = GameContent::Load(BRICKWISE_SOURCE_DIR "/data", /*renderSounds*/ false);
+    BuildGameScene(world.scene(), *content);
+    world.StepFrames(600);  // past the loading overlay, the first hand dealt
+    std::vector<Engine::Canvas*> canvases;
+    Engine::Canvas::Enabled().CollectInto(world.scene(), canvases);
+    volatile int sink = 0;
+    int drawn = 0;
+    const auto walk = [&](auto how) {
+        int n = 0;
+        for (Engine::Canvas* c : canvases)
+            if (c->isRootCanvas()) n += how(c->transform());
+        drawn = n;
+        sink = sink + n;
+    };
+    const double byTag = MicrosPerCall(2000, [&] { walk(WalkByTag); });
+    const double byCast = MicrosPerCall(2000, [&] { walk(WalkByCast); });
+    Engine::GlyphAtlas atlas(1024, 1024, 4096);
+    Engine::UiDrawList list;
+    const auto none = [](std::string_view, std::uint64_t&, int&, int&) { return false; };
+    const double build = MicrosPerCall(200, [&] { list.Build(world.scene(), atlas, none); });
+    std::printf(
+        "game screen UI: %d graphics drawn, %d quads; draw list %.1f us a frame; canvas walk by tag %.1f us, "
+        "by dynamic_cast %.1f us (%.2fx)\n",
+        drawn, list.quadCount(), build, byTag, byCast, byCast / byTag);
+}
+
 }  // namespace
 
 int main() {
     Engine::Screen::SetResolution(1080, 2400);
 
     Engine::Renderer::Install(std::make_unique<Engine::NullRenderer>());
+    MeasureGameUi();
     const Figures headless = Measure(3000, false, nullptr);
     std::printf("headless (logic only): %.0f fps, %.3f ms a frame (%.1f%% of the %.1f ms budget)\n", headless.fps,
                 1000.0 / headless.fps, 100.0 * (1000.0 / headless.fps) / kFrameBudgetMs, kFrameBudgetMs);
