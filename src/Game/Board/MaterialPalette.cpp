@@ -42,7 +42,7 @@ std::vector<Engine::Vector2> Outline(MaterialMark mark) {
         case MaterialMark::Star: {
             std::vector<Engine::Vector2> star;
             for (int i = 0; i < 10; ++i) {
-                const float r = i % 2 == 0 ? 0.5f : 0.22f;
+                const float r = i % 2 == 0 ? 0.5f : 0.27f;
                 const float a = std::numbers::pi_v<float> * (0.5f + static_cast<float>(i) / 5.0f);
                 star.push_back({r * std::cos(a), r * std::sin(a) - 0.03f});
             }
@@ -115,9 +115,9 @@ const std::string& MaterialPalette::MarkSprite(BlockType _Type) {
 }
 
 Engine::PixelBuffer MaterialPalette::DrawMark(MaterialMark _Mark, int _Size) {
-    // A white inside, a dark navy rim a seventh of the size wide, smoothed with 4 x 4 samples a pixel.
+    // A white inside, a dark navy rim an eighth of the size wide, smoothed with 4 x 4 samples a pixel.
     constexpr int kSamples = 4;
-    constexpr float kRim = 0.14f;
+    constexpr float kRim = 0.12f;
     const std::vector<Engine::Vector2> outline = Outline(_Mark);
     Engine::PixelBuffer image(_Size, _Size);
     const float rim[3] = {0.13f, 0.2f, 0.34f};
