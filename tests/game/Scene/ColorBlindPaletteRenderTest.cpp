@@ -2,11 +2,11 @@
 // real camera and the OpenGL backend offscreen: every block takes its safe colour at once, the
 // materials of one level stay apart on screen, each block of the board and the hand shows its
 // material's mark, the library shows its safe pictures, and the lever back restores the normal
-// look. The safe frames are written for scripts/colorblind-check (a look under simulated
-// deuteranopia, protanopia and tritanopia): colorblind_lineup.png as the player sees it,
-// colorblind_blocks.png without badges and marks, colorblind_empty.png without blocks, and
-// colorblind_cells.json with each block's screen rectangle; normal_blocks.png and normal_empty.png
-// are the same frames in the normal palette, for comparison.
+// look. The frames are written for scripts/colorblind-check (a look under simulated deuteranopia,
+// protanopia and tritanopia), for the levels 1 to 5 and, prefixed top_, 2 to 6:
+// colorblind_lineup.png as the player sees it, colorblind_blocks.png without badges and marks,
+// colorblind_empty.png without blocks, colorblind_cells.json with each block's screen rectangle,
+// and normal_blocks.png and normal_empty.png, the same frames in the normal palette.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,19 +50,24 @@ float Distance(const Color& a, const Color& b) {
 
 const BlockType kColumns[5] = {BlockType::Glass, BlockType::Wood, BlockType::Stone, BlockType::Metal, BlockType::Paint};
 
-// Every material at every level but the last of wood and stone, so the board is not full and the
-// game plays on while it is looked at.
-std::string LineupRecord(const EvolutionLinesSO& lines) {
+// Every material at the levels first..last, a column each, row 0 holding `first`. All levels at
+// once would fill the board and end the game, so the test looks at two line-ups: 1 to 5 and 2 to 6.
+std::string LineupRecord(const EvolutionLinesSO& lines, int first, int last) {
     std::string grid = "[";
     for (int x = 0; x < 5; ++x)
-        for (int l = 0; l <= lines.GetMaxLevelInMergeLine(kColumns[x]) && l < 5; ++l) {
+        for (int l = first; l <= lines.GetMaxLevelInMergeLine(kColumns[x]) && l <= last; ++l) {
             if (grid.size() > 1) grid += ",";
             grid += std::string("{\"blockType\":\"") + BlockTypeName(kColumns[x]) +
                     "\",\"mergeLevel\":" + std::to_string(l) + ",\"gridIndex\":{\"x\":" + std::to_string(x) +
-                    ",\"y\":" + std::to_string(l) + "}}";
+                    ",\"y\":" + std::to_string(l - first) + "}}";
         }
     return "{\"progressionLevel\":0,\"tutorialStep\":9,\"gridData\":" + grid + "]}";
 }
+
+struct Lineup {
+    int first, last;
+    const char* set;  // prefix of the files it writes
+};
 
 struct Box {
     int x0, y0, x1, y1;  // screen pixels, y up
@@ -108,9 +113,10 @@ TEST(ColorBlindPaletteRender, TheLeverRepaintsEveryMaterialAndMarksEveryBlock) {
     const std::unique_ptr<Window> window = testing_support::OpenOffscreenRenderer(error);
     ASSERT_TRUE(window) << error;
     Screen::SetResolution(540, 1200);
-    {
-        const EvolutionLinesSO lines = LoadEvolutionLines("data/evolution_lines.json");
-        testing_game::GameFixture g(LineupRecord(lines));
+    const EvolutionLinesSO lines = LoadEvolutionLines("data/evolution_lines.json");
+    for (const Lineup& lineup : {Lineup{0, 4, ""}, Lineup{1, 5, "top_"}}) {
+        SCOPED_TRACE(lineup.set);
+        testing_game::GameFixture g(LineupRecord(lines, lineup.first, lineup.last));
         g.world().Step(6.0f);  // past the loading screen, every block popped in
         GridManager& board = *GridManager::Instance();
         const Camera& camera = *Camera::main();
@@ -125,7 +131,7 @@ TEST(ColorBlindPaletteRender, TheLeverRepaintsEveryMaterialAndMarksEveryBlock) {
             PixelBuffer frame;
             EXPECT_TRUE(Renderer::Current().ReadPixels(frame));
             if (name) {
-                EXPECT_TRUE(PngFile::Save(out + "/" + name, frame, error)) << error;
+                EXPECT_TRUE(PngFile::Save(out + "/" + lineup.set + name, frame, error)) << error;
             }
             return frame;
         };
@@ -171,7 +177,7 @@ TEST(ColorBlindPaletteRender, TheLeverRepaintsEveryMaterialAndMarksEveryBlock) {
         const PixelBuffer look = shoot("colorblind_lineup.png");
         const auto safe = measure("colorblind_");
 
-        std::ofstream cells(out + "/colorblind_cells.json");
+        std::ofstream cells(out + "/" + lineup.set + "colorblind_cells.json");
         cells << "[";
         int n = 0;
         for (GameObject* b : blocks) {
