@@ -19,12 +19,14 @@ void GameLogMessageBase::Initialize(const std::string& text) {
     Engine::Text* label = m_gameLogText.Get();
     if (!label) return;
     label->SetText(text);
-    Engine::Vector2 size = label->GetPreferredValues(text, 0.0f);
+    // At the size the label wants (larger text included), so the box makes room for it.
+    const int fontSize = label->wantedFontSize();
+    Engine::Vector2 size = label->MeasureAt(text, fontSize, 0.0f);
     // Text is measured in canvas units, so the screen's width is too.
     float screenWidth = static_cast<float>(Engine::Screen::width());
     if (const Engine::Canvas* canvas = label->canvas())
         if (canvas->scaleFactor() > 0.0f) screenWidth /= canvas->scaleFactor();
-    if (size.x * 1.5f >= screenWidth) size = label->GetPreferredValues(InGameMessageItem::TwoLineForm(text), 0.0f);
+    if (size.x * 1.5f >= screenWidth) size = label->MeasureAt(InGameMessageItem::TwoLineForm(text), fontSize, 0.0f);
     if (Engine::RectTransform* box = m_gameLogRectTransform.Get()) box->SetSizeDelta({size.x * 1.4f, size.y * 1.2f});
     if (group) group->gameObject().SetActive(true);
 }

@@ -47,12 +47,14 @@ void InGameMessageItem::FitToText(const std::string& message) {
     const Engine::Text* label = m_Text.Get();
     auto* rect = gameObject().GetComponent<Engine::RectTransform>();
     if (!label || !rect) return;
-    // Measured on one line per break: the box is what wraps, not the measurement.
-    Engine::Vector2 size = label->GetPreferredValues(message, 0.0f);
+    // Measured on one line per break: the box is what wraps, not the measurement. At the size
+    // the label wants (larger text included), so the box makes room for it.
+    const int fontSize = label->wantedFontSize();
+    Engine::Vector2 size = label->MeasureAt(message, fontSize, 0.0f);
     const Engine::Canvas* canvas = label->canvas();
     const float pixelsPerUnit = canvas ? canvas->scaleFactor() : 1.0f;
     if (size.x * 1.5f * pixelsPerUnit >= static_cast<float>(Engine::Screen::width()))
-        size = label->GetPreferredValues(TwoLineForm(message), 0.0f);
+        size = label->MeasureAt(TwoLineForm(message), fontSize, 0.0f);
     rect->SetSizeDelta({size.x * 1.4f, size.y * 1.2f});
 }
 
