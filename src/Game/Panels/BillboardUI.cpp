@@ -12,8 +12,8 @@ void BillboardUI::LateUpdate() {
 }
 
 void BillboardUI::KeepOnScreen() {
-    if (m_Slide != Engine::Vector3() && transform().position() == m_SlidTo) transform().SetPosition(m_SlidTo - m_Slide);
-    m_Slide = Engine::Vector3();
+    if (m_Slid && transform().localPosition() == m_SlidTo) transform().SetLocalPosition(m_Home);
+    m_Slid = false;
     const Engine::Camera* camera = Engine::Camera::main();
     const auto* rect = gameObject().GetComponentInChildren<Engine::RectTransform>(false);
     if (!camera || !rect) return;
@@ -30,8 +30,8 @@ void BillboardUI::KeepOnScreen() {
     if (r.yMin() < m) dy = m - r.yMin();
     if (r.yMax() > h - m) dy = (h - m) - r.yMax();
     if (dx == 0.0f && dy == 0.0f) return;
-    const Engine::Vector3 home = transform().position();
-    m_SlidTo = camera->ScreenToWorldPoint({anchor.x + dx, anchor.y + dy, anchor.z});
-    m_Slide = m_SlidTo - home;
-    transform().SetPosition(m_SlidTo);
+    m_Home = transform().localPosition();
+    transform().SetPosition(camera->ScreenToWorldPoint({anchor.x + dx, anchor.y + dy, anchor.z}));
+    m_SlidTo = transform().localPosition();
+    m_Slid = true;
 }

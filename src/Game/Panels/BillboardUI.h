@@ -16,8 +16,9 @@ public:
 private:
     void KeepOnScreen();
 
-    // The slide given last frame and where it left the label: taken back first, unless something
-    // else has moved the label since.
-    Engine::Vector3 m_Slide;
+    // Where the label stood before last frame's slide and where the slide left it (local
+    // positions, read back exactly): taken back first, unless something else has moved it since.
+    bool m_Slid = false;
+    Engine::Vector3 m_Home;
     Engine::Vector3 m_SlidTo;
 };

@@ -199,7 +199,11 @@ class KeepOnScreenTest : public UiWorld {
 protected:
     KeepOnScreenTest() {
         scene().CreateGameObject("Camera").AddComponent<Engine::Camera>();
-        label = &scene().CreateGameObject("Label");
+        // Under a turned and moved plot, as in the town, so positions do not read back exactly.
+        Engine::GameObject& plot = scene().CreateGameObject("Plot");
+        plot.transform().SetPosition({0.3f, -0.7f, 1.1f});
+        plot.transform().SetEulerAngles({0.0f, 37.0f, 0.0f});
+        label = &scene().CreateGameObject("Label", &plot.transform());
         Engine::GameObject& c = scene().CreateGameObject("Canvas", &label->transform());
         c.transform().SetLocalScale(0.01f);
         c.AddComponent<Engine::RectTransform>().SetSizeDelta({240, 80});
@@ -210,7 +214,7 @@ protected:
     }
     // Where the label's screen rectangle is once a frame has placed it at world `x`.
     Engine::Rect PlacedAt(float x) {
-        label->transform().SetLocalPosition({x, 0.0f, 10.0f});
+        label->transform().SetPosition({x, 0.0f, 10.0f});
         world.StepFrames(1);
         return rect->GetScreenRect();
     }
@@ -226,12 +230,23 @@ TEST_F(KeepOnScreenTest, ALabelTheEdgeWouldCutSlidesInWholeAndBackWhenThereIsRoo
     // Half over the right edge, then over the left one: each comes in just inside the margin.
     const Engine::Rect right = PlacedAt(3.0f);
     EXPECT_NEAR(right.xMax(), w - m, 1.0f);
+    world.StepFrames(30);
+    EXPECT_NEAR(rect->GetScreenRect().xMin(), right.xMin(), 0.5f) << "it stays put, frame after frame";
+    // The camera turns to it (as it flies to a house): the slide shrinks back frame by frame.
+    Engine::Transform& eye = Engine::Camera::main()->transform();
+    for (int i = 1; i <= 20; ++i) {
+        eye.SetPosition({0.1f * static_cast<float>(i), 0.0f, 0.0f});
+        world.StepFrames(1);
+    }
+    EXPECT_LT(Engine::Vector3::Distance(label->transform().position(), {3.0f, 0.0f, 10.0f}), 1e-4f)
+        << "at its own place once the screen has room for it";
+    eye.SetPosition({0.0f, 0.0f, 0.0f});
     const Engine::Rect left = PlacedAt(-3.0f);
     EXPECT_NEAR(left.xMin(), m, 1.0f);
     // Room again: at its own place, the middle of the screen.
     const Engine::Rect middle = PlacedAt(0.0f);
     EXPECT_NEAR(middle.center().x, w * 0.5f, 1.0f);
-    EXPECT_EQ(label->transform().localPosition(), Engine::Vector3(0.0f, 0.0f, 10.0f));
+    EXPECT_LT(Engine::Vector3::Distance(label->transform().position(), {0.0f, 0.0f, 10.0f}), 1e-4f);
     // Wholly off the screen it stays where it is.
     const Engine::Rect away = PlacedAt(40.0f);
     EXPECT_GT(away.xMin(), w);
