@@ -1,5 +1,7 @@
 #include "Core/AudioManager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -86,6 +88,33 @@ const AudioSourceData* AudioManager::FindExistingSource(const std::string& name)
     return it == m_AudioSources.end() ? nullptr : &it->second;
 }
 
+namespace {
+// Takes a finished clip out of its future; false while it is still being made.
+bool TakeReadyClip(AudioClipData& data) {
+    if (data.Clip || !data.PendingClip.valid()) return true;
+    // A deferred future (no worker thread) is made here, on first use.
+    if (data.PendingClip.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
+    data.Clip = data.PendingClip.get();
+    return true;
+}
+}  // namespace
+
+void AudioManager::Update() {
+    if (m_PlaysWaitingForClip.empty()) return;
+    for (auto it = m_PlaysWaitingForClip.begin(); it != m_PlaysWaitingForClip.end();) {
+        auto row = std::find_if(m_AudioClips.begin(), m_AudioClips.end(),
+                                [&](const AudioClipData& d) { return d.Name == it->first; });
+        if (row != m_AudioClips.end() && !TakeReadyClip(*row)) {
+            ++it;
+            continue;
+        }
+        const std::string name = it->first;
+        const bool loop = it->second;
+        it = m_PlaysWaitingForClip.erase(it);
+        PlayByName(name, loop);
+    }
+}
+
 AudioSourceData* AudioManager::GetSource(const std::string& name) {
     auto it = m_AudioSources.find(name);
     // A source whose object was destroyed from outside is made again.
@@ -107,6 +136,7 @@ AudioSourceData* AudioManager::GetSource(const std::string& name) {
     }
     // Every use starts from the table's values; a variant's explicit values then override them.
     AudioSourceData& data = it->second;
+    TakeReadyClip(data.ClipData);
     data.Source->SetClip(data.ClipData.Clip);
     data.SetVolume(data.ClipData.Volume);
     data.SetPitch(data.ClipData.Pitch);
@@ -125,12 +155,18 @@ void AudioManager::OneShot(const std::string& name, const Overrides& overrides) 
 
 void AudioManager::PlayByName(const std::string& name, bool loop) {
     AudioSourceData* data = GetSource(name);
-    if (!data || data->isPlaying()) return;
+    if (!data) return;
+    if (!data->ClipData.Clip && data->ClipData.PendingClip.valid()) {
+        m_PlaysWaitingForClip[name] = loop;
+        return;
+    }
+    if (data->isPlaying()) return;
     data->SetLoop(loop);
     data->Play();
 }
 
 void AudioManager::StopByName(const std::string& name) {
+    m_PlaysWaitingForClip.erase(name);
     if (AudioSourceData* data = GetSource(name)) data->Stop();
 }
 

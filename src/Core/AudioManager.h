@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ namespace Quillmoor::Core {
 struct AudioClipData {
     std::string Name;  // what callers ask for; compared exactly
     std::shared_ptr<const Engine::AudioClip> Clip;
+    // A clip still being made (the music, synthesised away from the first frame): the manager
+    // takes it into Clip once it is ready, and a Play asked for meanwhile starts then.
+    std::shared_future<std::shared_ptr<const Engine::AudioClip>> PendingClip;
     bool isMusic = false;  // under the music root instead of the sound root
     float Volume = 1.0f;
     float Pitch = 1.0f;
@@ -92,6 +96,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
 
 private:
     // What a one-shot variant overrides for this play (and until the name is used again).
@@ -113,6 +118,8 @@ private:
     Engine::Coroutine DelayedStop(std::string name, float delay);
 
     std::unordered_map<std::string, AudioSourceData> m_AudioSources;
+    // Plays asked for while the name's clip was still being made: name to loop.
+    std::unordered_map<std::string, bool> m_PlaysWaitingForClip;
     Engine::Ref<Engine::GameObject> m_MusicRoot;
     Engine::Ref<Engine::GameObject> m_SoundRoot;
 };

@@ -1,5 +1,6 @@
 #include "Core/SoundTable.h"
 
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t kMaxSounds = 256;
 }  // namespace
 
-std::vector<AudioClipData> SoundTable::Load(const std::string& path, bool render) {
+std::vector<AudioClipData> SoundTable::Load(const std::string& path, bool render, bool longClipsLater) {
     const Engine::JsonReader root = Engine::JsonReader::Open(path);
     if (root.Array("m_AudioClips").empty())
         root.Fail("'m_AudioClips' must hold at least one sound (the game plays them by name)");
@@ -37,9 +38,23 @@ std::vector<AudioClipData> SoundTable::Load(const std::string& path, bool render
     }
     // The whole table is checked before any clip is made: synthesising the music takes a while.
     root.RejectUnread();
-    if (render)
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            rows[i].Clip = std::make_shared<const Engine::AudioClip>(Engine::Synth::Render(recipes[i], rows[i].Name));
+    if (!render) return rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (longClipsLater && Engine::Synth::Length(recipes[i]) > kLongClipSeconds) {
+#ifdef __EMSCRIPTEN__
+            // No worker threads in the browser build: made on the main thread at its first use.
+            constexpr std::launch policy = std::launch::deferred;
+#else
+            constexpr std::launch policy = std::launch::async;
+#endif
+            rows[i].PendingClip =
+                std::async(policy, [recipe = recipes[i], name = rows[i].Name] {
+                    return std::make_shared<const Engine::AudioClip>(Engine::Synth::Render(recipe, name));
+                }).share();
+            continue;
+        }
+        rows[i].Clip = std::make_shared<const Engine::AudioClip>(Engine::Synth::Render(recipes[i], rows[i].Name));
+    }
     return rows;
 }
 

@@ -15,7 +15,10 @@ public:
     // Reads the table at path through the data reader: a bad table is an Engine::ContentError
     // naming the file, the entry and the rule. With render false the recipes are checked but
     // no clip is made (Clip stays empty).
-    static std::vector<AudioClipData> Load(const std::string& path, bool render = true);
+    // With longClipsLater, clips longer than kLongClipSeconds (the music) are made on a worker
+    // thread and come as a PendingClip: the first frame does not wait for them.
+    static std::vector<AudioClipData> Load(const std::string& path, bool render = true, bool longClipsLater = false);
+    static constexpr float kLongClipSeconds = 10.0f;
 };
 
 }  // namespace Quillmoor::Core

@@ -127,13 +127,16 @@ void UIManager::ShowHideLevelWinPanel(bool show) {
 }
 
 void UIManager::ShowNewMaterialPanel(const std::string& _Name, const Engine::Color& _Colour,
-                                     std::function<void()> _OnClosed, const std::string& _Mark) {
+                                     std::function<void()> _OnClosed, const std::string& _Mark,
+                                     const std::string& _Picture) {
     UI::LevelNewMaterialPanel* panel = m_LevelNewMaterialPanel.Get();
     if (!panel) {
         if (_OnClosed) _OnClosed();
         return;
     }
     panel->SetMaterial(_Name, _Colour, _Mark);
+    // A mark tells the material by its shape already; the block's picture would cover it.
+    panel->SetMaterialPicture(_Mark.empty() ? _Picture : std::string());
     panel->InitializePanel();
     m_OnNewMaterialClosed = std::move(_OnClosed);
     panel->OpenPanel();

@@ -89,9 +89,10 @@ public:
     // The same with the fail panel.
     void ShowHideLevelFailPanel(bool show) override;
     // Introduces a material (its name and colour, on its mark when one is given) in the
-    // new-material panel; `_OnClosed` runs once, when the player claims it.
+    // new-material panel; `_OnClosed` runs once, when the player claims it. Without a mark
+    // `_Picture`, the sprite of its first block, stands on the colour swatch.
     void ShowNewMaterialPanel(const std::string& _Name, const Engine::Color& _Colour, std::function<void()> _OnClosed,
-                              const std::string& _Mark = {});
+                              const std::string& _Mark = {}, const std::string& _Picture = {});
     // What the fail panel explains when it next opens.
     void SetFailReport(const UI::FailReport& report);
     // Whether the fail panel offers a second chance when it next opens.

@@ -53,7 +53,9 @@ std::unique_ptr<GameContent> GameContent::Load(const std::string& dataDir, bool 
     auto key = std::make_pair(soundsPath, renderSounds);
     auto it = s_SoundCache.find(key);
     if (it == s_SoundCache.end()) {
-        it = s_SoundCache.emplace(key, Quillmoor::Core::SoundTable::Load(soundsPath, renderSounds)).first;
+        it = s_SoundCache
+                 .emplace(key, Quillmoor::Core::SoundTable::Load(soundsPath, renderSounds, /*longClipsLater*/ true))
+                 .first;
     }
     c->sounds = it->second;
     return c;

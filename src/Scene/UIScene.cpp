@@ -752,6 +752,15 @@ Popups BuildPopups(Builder& b, Transform* root, LevelBadgeLayer& badges) {
     auto& material = Popup<UI::LevelNewMaterialPanel>(b, root, "LevelNewMaterialPanel", b.E(Name::newMaterialPanel),
                                                       b.E(Name::newMaterialTitle), Element{});
     material.m_MaterialIcon = &b.Panel(&material.transform(), "MaterialIcon", b.E(Name::newMaterialIcon));
+    {
+        // The block itself stands on the swatch, drawn at its own shape.
+        Engine::Image& picture =
+            b.Stretch(&material.m_MaterialIcon->transform(), "MaterialPicture").AddComponent<Engine::Image>();
+        picture.preserveAspect = true;
+        picture.raycastTarget = false;
+        picture.gameObject().SetActive(false);
+        material.m_MaterialPicture = &picture;
+    }
     material.m_MaterialName = &b.PlacedLabel(&material.transform(), "MaterialName", b.E(Name::newMaterialName));
     material.m_ClaimButton = &b.Button(&material.transform(), "ClaimButton", b.E(Name::newMaterialClaimButton));
 

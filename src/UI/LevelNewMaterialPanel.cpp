@@ -31,6 +31,13 @@ void LevelNewMaterialPanel::SetMaterial(const std::string& _Name, const Engine::
     }
 }
 
+void LevelNewMaterialPanel::SetMaterialPicture(const std::string& _Sprite) {
+    if (Engine::Image* picture = m_MaterialPicture.Get()) {
+        picture->sprite = _Sprite;
+        picture->gameObject().SetActive(!_Sprite.empty());
+    }
+}
+
 void LevelNewMaterialPanel::ClaimPressed() {
     if (UIButton* claim = m_ClaimButton.Get()) claim->SetInteractibility(false);
     OnPanelClosed();

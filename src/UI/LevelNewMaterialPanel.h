@@ -17,6 +17,8 @@ public:
     Engine::Ref<UIButton> m_ClaimButton;
     // What the panel introduces: the material's colour and its name.
     Engine::Ref<Engine::Image> m_MaterialIcon;
+    // The material's first block as the board shows it, drawn over the swatch.
+    Engine::Ref<Engine::Image> m_MaterialPicture;
     Engine::Ref<Engine::Text> m_MaterialName;
 
     // The claim button was pressed; the panel closes right after.
@@ -29,6 +31,8 @@ public:
     // Shows this material, as a swatch of its colour or, given a mark's image key, as its mark in
     // that colour; the claim button is made pressable again.
     void SetMaterial(const std::string& _Name, const Engine::Color& _Colour, const std::string& _Mark = {});
+    // The block's picture (a sprite key from the renderer) over the swatch; empty: none.
+    void SetMaterialPicture(const std::string& _Sprite);
 
 private:
     float m_SwatchCornerRadius = 0.0f;

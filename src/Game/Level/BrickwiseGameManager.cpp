@@ -535,7 +535,8 @@ Engine::Coroutine BrickwiseGameManager::GoBackToGameplayScene(bool _IsCameraJump
                 [self] {
                     if (self) self->m_NewMaterialClaimed = true;
                 },
-                MaterialPalette::IsColorBlindSafe() ? MaterialPalette::MarkSprite(*fresh) : std::string());
+                MaterialPalette::IsColorBlindSafe() ? MaterialPalette::MarkSprite(*fresh) : std::string(),
+                MaterialPicture(*fresh));
         else
             m_NewMaterialClaimed = true;
         co_await Engine::WaitUntil{[this] { return m_NewMaterialClaimed; }};
@@ -748,6 +749,18 @@ Engine::Color BrickwiseGameManager::MaterialColour(BlockType _Type) const {
     block->gameObject().SetActive(false);
     Engine::Destroy(&block->gameObject());
     return colour;
+}
+
+std::string BrickwiseGameManager::MaterialPicture(BlockType _Type) const {
+    // The material's first block as the renderer pictures it, under the icon name it carries.
+    const EvolutionLine* line = m_EvolutionLinesSO ? m_EvolutionLinesSO->Find(_Type) : nullptr;
+    if (!line || line->Line.empty()) return {};
+    GridBlock* block = m_EvolutionLinesSO->GetBlock(_Type, 0);
+    if (!block) return {};
+    const std::string icon = block->GetBlockIcon();
+    block->gameObject().SetActive(false);
+    Engine::Destroy(&block->gameObject());
+    return icon.empty() ? std::string() : Engine::Renderer::Current().RequestIcon(icon, line->Line[0]);
 }
 
 void BrickwiseGameManager::RestartLevel() {

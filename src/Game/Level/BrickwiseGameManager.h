@@ -141,6 +141,8 @@ private:
     // The material the current level brings that the player has not met, if any.
     std::optional<BlockType> NewMaterialOfLevel() const;
     Engine::Color MaterialColour(BlockType _Type) const;
+    // The sprite key of the material's first block, pictured as on the board ("" without one).
+    std::string MaterialPicture(BlockType _Type) const;
     bool m_NewMaterialClaimed = false;
     Engine::Coroutine HideLevelTwoHint();
     void RemoveFinalBlock(GridBlock* block, GridCell* cell);

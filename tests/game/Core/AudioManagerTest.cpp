@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <set>
 #include <tuple>
 
@@ -213,6 +214,47 @@ TEST(SoundTable, BadTablesNameTheFileTheEntryAndTheRule) {
     for (const auto& c : cases)
         testing_files::ExpectBrokenFile(
             "sounds.json", c.text, [](const std::string& path) { SoundTable::Load(path); }, c.rule, c.entry);
+}
+
+TEST_F(AudioManagerTest, MusicStillBeingMadeStartsWhenItsClipIsReady) {
+    std::promise<std::shared_ptr<const Engine::AudioClip>> making;
+    AudioClipData row = Row("LateMusic", nullptr, true, 0.5f);
+    row.PendingClip = making.get_future().share();
+    m_Audio->m_AudioClips.push_back(row);
+    AudioManager::Play("LateMusic", true);
+    m_World.StepFrames(3);
+    EXPECT_FALSE(AudioManager::IsPlaying("LateMusic")) << "nothing to play yet";
+    making.set_value(Clip("late", 5.0f));
+    m_World.StepFrames(1);
+    EXPECT_TRUE(AudioManager::IsPlaying("LateMusic"));
+    EXPECT_EQ(Engine::Audio::Null()->CountPlays("late"), 1);
+    // A stop before the clip is there cancels the play asked for.
+    std::promise<std::shared_ptr<const Engine::AudioClip>> again;
+    AudioClipData other = Row("OtherMusic", nullptr, true);
+    other.PendingClip = again.get_future().share();
+    m_Audio->m_AudioClips.push_back(other);
+    AudioManager::Play("OtherMusic", true);
+    AudioManager::Stop("OtherMusic");
+    again.set_value(Clip("other", 5.0f));
+    m_World.StepFrames(2);
+    EXPECT_FALSE(AudioManager::IsPlaying("OtherMusic"));
+}
+
+TEST(SoundTable, ALongClipIsMadeAwayFromTheFirstFrameAndSoundsTheSame) {
+    const auto path = (FreshFolder() / "sounds.json").string();
+    WriteText(path, R"({"m_AudioClips": [
+        {"Name": "Tick", "Clip": {"voices": {"v": {}}, "notes": [{"note": "C5", "length": 0.1}]}},
+        {"Name": "Tune", "isMusic": true, "Clip": {"voices": {"v": {}}, "notes": [{"note": "C4", "length": 30}]}}]})");
+    const std::vector<AudioClipData> now = SoundTable::Load(path);
+    const std::vector<AudioClipData> later = SoundTable::Load(path, true, /*longClipsLater=*/true);
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_NE(later[0].Clip, nullptr) << "short clips are made at once";
+    EXPECT_EQ(later[1].Clip, nullptr);
+    ASSERT_TRUE(later[1].PendingClip.valid());
+    const std::shared_ptr<const Engine::AudioClip> tune = later[1].PendingClip.get();
+    ASSERT_NE(tune, nullptr);
+    ASSERT_NE(now[1].Clip, nullptr);
+    EXPECT_TRUE(std::ranges::equal(tune->samples(), now[1].Clip->samples()));
 }
 
 TEST(SoundTable, LoadRendersEachRowsClip) {

@@ -37,6 +37,10 @@ TEST(NewMaterial, ALevelThatBringsStoneShowsItAndWaitsForTheClaim) {
     PlayFromTheTown(g);
     ASSERT_TRUE(Panel(g).gameObject().activeInHierarchy());
     EXPECT_EQ(Panel(g).m_MaterialName->text, "Stone");
+    // Its icon is the first stone block as the board shows it, standing on the colour swatch.
+    ASSERT_TRUE(Panel(g).m_MaterialPicture);
+    EXPECT_TRUE(Panel(g).m_MaterialPicture->gameObject().activeInHierarchy());
+    EXPECT_FALSE(Panel(g).m_MaterialPicture->sprite.empty());
     EXPECT_NE(g.game().gameState(), State::Started) << "play waits for the claim";
     g.world().Step(2.0f);
     EXPECT_TRUE(Panel(g).gameObject().activeInHierarchy()) << "it stays until claimed";
