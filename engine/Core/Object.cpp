@@ -2,6 +2,18 @@
 
 namespace Engine {
 
+namespace {
+// Never destroyed: objects still alive when the program ends give their memory back to it.
+SizeClassPool& Objects() {
+    static SizeClassPool* pool = new SizeClassPool("scene objects");
+    return *pool;
+}
+}  // namespace
+
+void* Object::operator new(std::size_t size) { return Objects().Allocate(size); }
+void Object::operator delete(void* p, std::size_t size) noexcept { Objects().Free(p, size); }
+const SizeClassPool::Stats& Object::poolStats() { return Objects().stats(); }
+
 Object::Object() { Register(); }
 Object::Object(const Object&) { Register(); }
 

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "engine/Core/SizeClassPool.h"
 
 namespace Engine {
 
@@ -12,6 +15,12 @@ public:
     Object(const Object&);
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Game objects and components come from a pool of size classes: what a frame destroys is
+    // the memory of what the next frames make (blocks, cards, pieces), not a heap request each.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static const SizeClassPool::Stats& poolStats();
 
     std::uint32_t slotIndex() const { return m_SlotIndex; }
     std::uint32_t slotGeneration() const { return m_SlotGeneration; }
