@@ -4,6 +4,7 @@
 
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
+#include "engine/Core/Transform.h"
 #include "engine/Tween/Tweens.h"
 
 namespace Quillmoor::UI {
@@ -70,6 +71,20 @@ bool Contains(const std::vector<Engine::Vector2Int>& cells, const Engine::Vector
     return std::find(cells.begin(), cells.end(), c) != cells.end();
 }
 
+// The mark image in the corner of a card's icon, made on first use.
+Engine::Image& MarkOf(Engine::Image& icon) {
+    Engine::Transform* found = icon.transform().Find("Mark");
+    if (found)
+        if (auto* image = found->gameObject().GetComponent<Engine::Image>()) return *image;
+    Engine::GameObject& go = icon.gameObject().scene().CreateGameObject("Mark", &icon.transform());
+    auto& rt = go.AddComponent<Engine::RectTransform>();
+    rt.SetAnchors({0.0f, 0.0f}, {0.45f, 0.45f});
+    rt.SetSizeDelta({0.0f, 0.0f});
+    auto& image = go.AddComponent<Engine::Image>();
+    image.raycastTarget = false;
+    return image;
+}
+
 }  // namespace
 
 void FailPanel::ShowReport(const FailReport& report) {
@@ -85,6 +100,12 @@ void FailPanel::ShowReport(const FailReport& report) {
             if (Engine::Image* icon = row.icons[k].Get()) {
                 icon->gameObject().SetActive(k < card.icons.size());
                 if (k < card.icons.size()) icon->sprite = card.icons[k];
+                const std::string mark = k < card.marks.size() ? card.marks[k] : std::string();
+                if (!mark.empty() || icon->transform().Find("Mark")) {
+                    Engine::Image& image = MarkOf(*icon);
+                    image.sprite = mark;
+                    image.gameObject().SetActive(!mark.empty());
+                }
             }
         if (Engine::Text* text = row.text.Get()) text->text = card.reason;
     }

@@ -20,6 +20,9 @@ namespace Quillmoor::UI {
 struct FailReport {
     struct CardReason {
         std::vector<std::string> icons;  // one sprite key per block of the card
+        // The material's mark per block, shown in a corner of its icon (colour-blind-safe
+        // palette); empty, or an empty key, for none.
+        std::vector<std::string> marks;
         std::string reason;
     };
     std::vector<CardReason> cards;

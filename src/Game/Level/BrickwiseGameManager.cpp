@@ -349,6 +349,8 @@ Quillmoor::UI::FailReport BrickwiseGameManager::ExplainFail() const {
                     MaterialPalette::IconKey(block->GetBlockIcon()), line->Line[level]));
             else
                 entry.icons.emplace_back();
+            entry.marks.push_back(MaterialPalette::IsColorBlindSafe() ? MaterialPalette::MarkSprite(block->m_Type)
+                                                                      : std::string());
         }
         entry.reason = grid->NoFitReason(static_cast<int>(card->m_GridBlocks.size()));
         report.cards.push_back(std::move(entry));

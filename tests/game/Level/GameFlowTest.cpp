@@ -8,6 +8,7 @@
 #include "Game/Board/GridBlock.h"
 #include "Game/Board/GridCell.h"
 #include "Game/Board/GridManager.h"
+#include "Game/Board/MaterialPalette.h"
 #include "Game/Cards/Card.h"
 #include "Game/Cards/CardsManager.h"
 #include "Game/Cards/CardsPile.h"
@@ -26,6 +27,7 @@
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
+#include "engine/Core/Transform.h"
 #include "engine/Time/Time.h"
 #include "support/GameFixture.h"
 
@@ -328,6 +330,30 @@ TEST(GameFlow, TheFailPanelExplainsEachCardOfTheHand) {
             if (icon && icon->gameObject().activeSelf()) {
                 EXPECT_FALSE(icon->sprite.empty());
             }
+}
+
+// In the colour-blind-safe palette the panel's card pictures are the safe ones, each with its
+// material's mark in the corner.
+TEST(GameFlow, TheFailPanelShowsTheSafePicturesAndMarksInTheColourBlindPalette) {
+    GameFixture g(Record(2, kNearlyFull));
+    PressPlay(g);
+    g.objects.ui.settingsPanel->ToggleColorBlindPalette();
+    g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
+    g.world().Step(3.5f);
+    ASSERT_TRUE(FailPanelUp(g));
+    int marked = 0;
+    for (const auto& row : g.game().m_UIManager->m_FailPanel->m_ReasonRows)
+        for (const auto& icon : row.icons) {
+            if (!icon || !icon->gameObject().activeInHierarchy()) continue;
+            EXPECT_TRUE(icon->sprite.ends_with("#safe")) << icon->sprite;
+            const Engine::Transform* mark = icon->transform().Find("Mark");
+            ASSERT_NE(mark, nullptr);
+            EXPECT_TRUE(mark->gameObject().activeSelf());
+            EXPECT_TRUE(mark->gameObject().GetComponent<Engine::Image>()->sprite.starts_with("Mark"));
+            ++marked;
+        }
+    EXPECT_GE(marked, 3);
+    MaterialPalette::Reset();
 }
 
 // After a rewarded video the lowest blocks leave and the level plays on with its score; once.
