@@ -10,6 +10,9 @@
 #include "Game/Board/BoardViewFit.h"
 #include "Game/Board/MaterialPalette.h"
 #include "Game/Cards/CardGridInputManager.h"
+#include "Game/Cards/CardsPile.h"
+#include "Game/Cards/Chest.h"
+#include "Game/Cards/HandPlacement.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Town/CameraController.h"
@@ -84,7 +87,10 @@ void FitBoardView(Engine::GameObject& cameraGo, const GameContent& content, cons
     const float reach = 1.05f;
     const float first = hand.x + content.cards.startX, last = first + 2.0f * content.cards.width;
     for (float x : {first - reach, last + reach})
-        for (float z : {-reach, reach}) fit.m_Points.push_back({x, hand.y + content.cards.height, hand.z + z});
+        for (float z : {-reach, reach}) fit.m_HandPoints.push_back({x, hand.y + content.cards.height, hand.z + z});
+    // Beside the board: the row starts a little right of the board, level with its middle.
+    const float gap = 0.6f;
+    fit.m_SideHandShift = {right + gap - (first - reach), 0.0f, (far - 0.5f) * 0.5f - hand.z};
 }
 
 }  // namespace
@@ -184,6 +190,11 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
                                                s.CreateGameObject("HandAnchor", &root.transform());
                                            anchor.transform().SetPosition(c->level.handPosition);
                                            PlaceHand(*cards, anchor.transform());
+                                           // A landscape window may want the hand beside the board.
+                                           HandPlacement& placement = anchor.AddComponent<HandPlacement>();
+                                           if (cards->pile) placement.m_Pile = &cards->pile->transform();
+                                           if (cards->chest && cards->chest->m_CardsRoot)
+                                               placement.m_CardsRoot = &cards->chest->m_CardsRoot->transform();
 
                                            Engine::GameObject& managers =
                                                s.CreateGameObject("Managers", &root.transform());

@@ -29,15 +29,34 @@ BoardViewFit::Fit BoardViewFit::FitAt(const Pose& pose, float w, float h) const 
     return FitWithin(pose, w, h, m_BottomBand * scale, halfWidth);
 }
 
-BoardViewFit::Pose BoardViewFit::Turned(float extraPitch) const {
+BoardViewFit::Pose BoardViewFit::Turned(float extraPitch, const Vector3& handShift) const {
+    // A hand moved aside moves the camera sideways to the middle of board and hand together.
+    Vector3 aside;
+    if (handShift != Vector3()) {
+        float lo = 0.0f, hi = 0.0f;
+        bool any = false;
+        auto widen = [&](float x) {
+            lo = any ? std::min(lo, x) : x;
+            hi = any ? std::max(hi, x) : x;
+            any = true;
+        };
+        for (const Vector3& p : m_BoardCorners) widen(p.x);
+        for (const Vector3& p : m_HandPoints) widen(p.x + handShift.x);
+        float boardLo = 0.0f, boardHi = 0.0f;
+        for (std::size_t i = 0; i < m_BoardCorners.size(); ++i) {
+            boardLo = i == 0 ? m_BoardCorners[i].x : std::min(boardLo, m_BoardCorners[i].x);
+            boardHi = i == 0 ? m_BoardCorners[i].x : std::max(boardHi, m_BoardCorners[i].x);
+        }
+        aside.x = (lo + hi) * 0.5f - (boardLo + boardHi) * 0.5f;
+    }
     // Around the point of the board the authored view looks at, at the same distance.
     const Vector3 forward = m_ViewRotation * Vector3(0.0f, 0.0f, 1.0f);
-    if (extraPitch == 0.0f || forward.y >= -1e-3f) return {m_ViewPosition, m_ViewRotation};
+    if (extraPitch == 0.0f || forward.y >= -1e-3f) return {m_ViewPosition + aside, m_ViewRotation, handShift};
     const float distance = -m_ViewPosition.y / forward.y;
     const Vector3 pivot = m_ViewPosition + forward * distance;
     const Engine::Quaternion rotation =
         Engine::Quaternion::AngleAxis(extraPitch, m_ViewRotation * Vector3(1.0f, 0.0f, 0.0f)) * m_ViewRotation;
-    return {pivot - (rotation * Vector3(0.0f, 0.0f, 1.0f)) * distance, rotation};
+    return {pivot - (rotation * Vector3(0.0f, 0.0f, 1.0f)) * distance + aside, rotation, handShift};
 }
 
 float BoardViewFit::BoardArea(const Pose& pose, const Fit& fit, float w, float h) const {
@@ -58,20 +77,31 @@ float BoardViewFit::BoardArea(const Pose& pose, const Fit& fit, float w, float h
     return std::fabs(twice) * 0.5f;
 }
 
-BoardViewFit::Pose BoardViewFit::PoseFor(int width, int height) const {
-    const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+BoardViewFit::Pose BoardViewFit::BestTurn(const Vector3& handShift, float w, float h, float& bestArea) const {
     // Whole degrees from the authored angle up: the steepest that still shows the board larger
     // than the one before, so a screen with no height to spare keeps the authored view.
-    Pose best = Turned(0.0f);
-    float bestArea = BoardArea(best, FitAt(best, w, h), w, h);
+    Pose best = Turned(0.0f, handShift);
+    bestArea = BoardArea(best, FitAt(best, w, h), w, h);
     for (float extra = 1.0f; extra <= m_MaxExtraPitch + 1e-3f; extra += 1.0f) {
-        const Pose pose = Turned(extra);
+        const Pose pose = Turned(extra, handShift);
         const float area = BoardArea(pose, FitAt(pose, w, h), w, h);
         if (area <= bestArea * 1.001f) break;
         best = pose;
         bestArea = area;
     }
     return best;
+}
+
+BoardViewFit::Pose BoardViewFit::PoseFor(int width, int height) const {
+    const float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+    float below = 0.0f;
+    const Pose under = BestTurn(Vector3(), w, h, below);
+    if (w <= h || m_SideHandShift == Vector3()) return under;
+    // A landscape window has width to spare and little height: the hand beside the board leaves
+    // the board the whole height, when that is worth the change.
+    float beside = 0.0f;
+    const Pose side = BestTurn(m_SideHandShift, w, h, beside);
+    return beside > below * 1.15f ? side : under;
 }
 
 BoardViewFit::Fit BoardViewFit::FitWithin(const Pose& pose, float w, float h, float bottomBand,
@@ -88,15 +118,17 @@ BoardViewFit::Fit BoardViewFit::FitWithin(const Pose& pose, float w, float h, fl
     // Slopes of every point seen from the board's camera place.
     float xMax = 0.0f, yMin = 0.0f, yMax = 0.0f;
     bool any = false;
-    for (const Vector3& p : m_Points) {
+    auto see = [&](const Vector3& p) {
         const Vector3 c = toCamera * (p - pose.position);
-        if (c.z <= 0.01f) continue;
+        if (c.z <= 0.01f) return;
         const float x = std::fabs(c.x / c.z), y = c.y / c.z;
         xMax = std::max(xMax, x);
         yMin = any ? std::min(yMin, y) : y;
         yMax = any ? std::max(yMax, y) : y;
         any = true;
-    }
+    };
+    for (const Vector3& p : m_Points) see(p);
+    for (const Vector3& p : m_HandPoints) see(p + pose.handShift);
     Fit fit;
     if (!any) return fit;
     // tan of half the vertical angle: wide enough for the sides and for the points' height in

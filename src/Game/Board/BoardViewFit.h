@@ -21,26 +21,32 @@ class Canvas;
 class BoardViewFit : public Engine::Component {
 public:
     Engine::Ref<Engine::Camera> m_Camera;
-    Engine::Ref<Engine::Canvas> m_Canvas;   // the screen canvas, for its units
-    Engine::Vector3 m_ViewPosition;         // the camera's place over the board
-    Engine::Quaternion m_ViewRotation;      // and its rotation there
-    std::vector<Engine::Vector3> m_Points;  // what must be seen: board corners, the hand's reach
-    float m_TopBand = 440.0f;               // canvas units kept free at the top
-    float m_BottomBand = 360.0f;            // and at the bottom where the corner buttons are in the way
-    float m_BannerBand = 240.0f;            // the banner alone, when the hand stays clear of them
-    float m_CornerButtons = 240.0f;         // how far the bottom corner buttons reach in from each side
-    float m_SideMargin = 0.03f;             // fraction of the width kept free at each side
+    Engine::Ref<Engine::Canvas> m_Canvas;       // the screen canvas, for its units
+    Engine::Vector3 m_ViewPosition;             // the camera's place over the board
+    Engine::Quaternion m_ViewRotation;          // and its rotation there
+    std::vector<Engine::Vector3> m_Points;      // what must be seen of the board: its corners, the character
+    std::vector<Engine::Vector3> m_HandPoints;  // and of the hand, where it is authored: its reach
+    float m_TopBand = 440.0f;                   // canvas units kept free at the top
+    float m_BottomBand = 360.0f;                // and at the bottom where the corner buttons are in the way
+    float m_BannerBand = 240.0f;                // the banner alone, when the hand stays clear of them
+    float m_CornerButtons = 240.0f;             // how far the bottom corner buttons reach in from each side
+    float m_SideMargin = 0.03f;                 // fraction of the width kept free at each side
     float m_MinFieldOfView = 20.0f;
     float m_MaxFieldOfView = 90.0f;
     // How much more steeply than authored the camera may look down (degrees), and the board's four
     // floor corners, whose picture the choice of angle makes largest.
     float m_MaxExtraPitch = 14.0f;
     std::vector<Engine::Vector3> m_BoardCorners;
+    // On a screen wider than tall the hand may go beside the board, this far from its authored
+    // place, when that shows the board clearly larger; zero keeps it below the board.
+    Engine::Vector3 m_SideHandShift;
 
-    // Where the camera stands over the board for a screen of this size.
+    // Where the camera stands over the board for a screen of this size, and how far the hand is
+    // moved from its authored place.
     struct Pose {
         Engine::Vector3 position;
         Engine::Quaternion rotation;
+        Engine::Vector3 handShift;
     };
     Pose PoseFor(int width, int height) const;
 
@@ -58,7 +64,9 @@ public:
 private:
     Fit FitAt(const Pose& pose, float width, float height) const;
     Fit FitWithin(const Pose& pose, float width, float height, float bottomBand, float& halfWidth) const;
-    Pose Turned(float extraPitch) const;
+    Pose Turned(float extraPitch, const Engine::Vector3& handShift) const;
+    // The steepest whole-degree turn that still shows the board larger, and that board's area.
+    Pose BestTurn(const Engine::Vector3& handShift, float width, float height, float& area) const;
     // The board's area on screen, in the view's -1..1 units squared.
     float BoardArea(const Pose& pose, const Fit& fit, float width, float height) const;
 

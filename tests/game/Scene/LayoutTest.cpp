@@ -58,7 +58,7 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
         // The board's outer corners, seen through the camera.
         const GridManager& grid = *GridManager::Instance();
         const Engine::Camera& cam = *Engine::Camera::main();
-        float boardTop = 0, boardBottom = H;
+        float boardTop = 0, boardBottom = H, boardRight = 0;
         for (float x : {-0.5f, grid.m_Size.x - 0.5f})
             for (float z : {-0.5f, grid.m_Size.y - 0.5f}) {
                 const Engine::Vector3 s = cam.WorldToScreenPoint({x, 0, z});
@@ -66,11 +66,13 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
                 EXPECT_LE(s.x, W);
                 boardTop = std::max(boardTop, s.y);
                 boardBottom = std::min(boardBottom, s.y);
+                boardRight = std::max(boardRight, s.x);
             }
         EXPECT_LT(boardTop, bar.yMin());  // the board starts below the material bar
-        // On a tall phone the board uses the height it is given, not a band of empty sky:
-        // its picture covers more than a quarter of the screen.
-        if (h >= 2 * w) {
+        // On a tall phone the board uses the height it is given, not a band of empty sky: its
+        // picture covers more than a quarter of the screen. In a landscape window, with the hand
+        // beside it, more than a sixteenth (it was half that with the hand below).
+        if (h >= 2 * w || w > h) {
             std::vector<Engine::Vector3> quad;
             for (const auto& [x, z] : {std::pair{-0.5f, -0.5f},
                                        {grid.m_Size.x - 0.5f, -0.5f},
@@ -80,7 +82,7 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
             float twice = 0.0f;
             for (std::size_t i = 0; i < quad.size(); ++i)
                 twice += quad[i].x * quad[(i + 1) % 4].y - quad[(i + 1) % 4].x * quad[i].y;
-            EXPECT_GT(std::fabs(twice) * 0.5f, 0.25f * W * H);
+            EXPECT_GT(std::fabs(twice) * 0.5f, (w > h ? 0.0625f : 0.25f) * W * H);
         }
         // The bubble the character speaks in stays above the board's top row.
         const CharacterCanvas* bubbles = g.objects.ui.characterCanvas.Get();
@@ -102,7 +104,9 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
                     const Engine::Vector3 s = cam.WorldToScreenPoint(c + Engine::Vector3(dx, 0, dz));
                     EXPECT_GT(s.x, 0.0f) << "slot at x " << c.x;
                     EXPECT_LT(s.x, W) << "slot at x " << c.x;
-                    EXPECT_LT(s.y, boardBottom - H * 0.01f) << "slot at x " << c.x;  // clear of the board
+                    // Clear of the board: below it, or in a landscape window beside it.
+                    EXPECT_TRUE(s.y < boardBottom - H * 0.01f || (w > h && s.x > boardRight + W * 0.01f))
+                        << "slot at x " << c.x;
                     EXPECT_GT(s.y, H * 0.05f);
                 }
         }
