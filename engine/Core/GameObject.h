@@ -6,6 +6,7 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Object.h"
+#include "engine/Core/PoolAllocator.h"
 #include "engine/Core/Transform.h"
 
 namespace Engine {
@@ -87,7 +88,7 @@ public:
         return nullptr;
     }
 
-    const std::vector<std::unique_ptr<Component>>& components() const { return m_Components; }
+    const auto& components() const { return m_Components; }
     // The first live component whose class is of the kind `tag` (ComponentTag.h), or nullptr: a
     // bit test per component, for the lookups of walks that run every frame. The caller casts it
     // statically to the class the kind is named after.
@@ -115,7 +116,8 @@ private:
 
     Scene* m_Scene;
     std::string m_Name;
-    std::vector<std::unique_ptr<Component>> m_Components;  // [0] is the Transform
+    std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>
+        m_Components;  // [0] is the Transform
     Transform* m_Transform = nullptr;
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = true;

@@ -1,5 +1,7 @@
 #include "engine/Core/Object.h"
 
+#include "engine/Core/PoolAllocator.h"
+
 namespace Engine {
 
 namespace {
@@ -9,6 +11,11 @@ SizeClassPool& Objects() {
     return *pool;
 }
 }  // namespace
+
+SizeClassPool& SceneListPool() {
+    static SizeClassPool* pool = new SizeClassPool("scene lists");
+    return *pool;
+}
 
 void* Object::operator new(std::size_t size) { return Objects().Allocate(size); }
 void Object::operator delete(void* p, std::size_t size) noexcept { Objects().Free(p, size); }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Core/Component.h"
+#include "engine/Core/PoolAllocator.h"
 #include "engine/Math/Matrix4x4.h"
 #include "engine/Math/Quaternion.h"
 #include "engine/Math/Vector3.h"
@@ -74,7 +75,7 @@ private:
     Quaternion m_LocalRotation;
     Vector3 m_LocalScale{1, 1, 1};
     Transform* m_Parent = nullptr;
-    std::vector<Transform*> m_Children;
+    std::vector<Transform*, PoolAllocator<Transform*>> m_Children;
 };
 
 }  // namespace Engine
