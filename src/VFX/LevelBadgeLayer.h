@@ -33,9 +33,6 @@ public:
     void LateUpdate() override;
 
 private:
-    Engine::GameObject& Badge(std::size_t i);
-    float CanvasScale() const;  // screen pixels per canvas unit
-
     bool m_Shown = true;
     std::vector<Engine::Ref<Engine::GameObject>> m_Badges;  // reused from frame to frame
     std::vector<GridBlock*> m_Blocks;                       // kept so a frame allocates nothing

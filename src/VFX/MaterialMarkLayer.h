@@ -26,8 +26,7 @@ public:
     int shownCount() const { return m_Shown; }
 
 private:
-    Engine::GameObject& Mark(std::size_t i);
-    float CanvasScale() const;
+    Engine::GameObject& MakeMark();
 
     std::vector<Engine::Ref<Engine::GameObject>> m_Marks;  // reused from frame to frame
     std::vector<GridBlock*> m_Blocks;                      // kept so a frame allocates nothing
