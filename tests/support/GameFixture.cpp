@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Core/UIManager.h"
 #include "Game/Cards/CardsManager.h"
 #include "Game/Cards/CardsPile.h"
 #include "Game/Level/AutoPlayer.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "UI/LevelNewMaterialPanel.h"
 #include "engine/Core/Debug.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
@@ -48,6 +50,19 @@ AutoPlayer& GameFixture::StartBot() {
     AutoPlayer& bot = go.AddComponent<AutoPlayer>();
     bot.m_Game = objects.game;
     return bot;
+}
+
+void GameFixture::PlayFromTheTown() {
+    m_World.StepFrames(2);
+    game().m_UIManager->OnStart();
+    m_World.Step(2.5f);
+}
+
+void GameFixture::PlayNextLevelFromTheTown() {
+    PlayFromTheTown();
+    auto* material = objects.ui.newMaterialPanel.Get();
+    if (material && material->gameObject().activeInHierarchy()) material->ClaimPressed();
+    m_World.Step(6.0f);
 }
 
 int GameFixture::HandCount() const {

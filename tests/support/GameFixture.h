@@ -29,6 +29,10 @@ public:
     AutoPlayer& StartBot();
     // Number of cards in the hand.
     int HandCount() const;
+    // From a record that opens in the town view: presses Play and waits for the camera's move.
+    void PlayFromTheTown();
+    // The same, then claims a newly met material and waits for the hand.
+    void PlayNextLevelFromTheTown();
 
     std::unique_ptr<GameContent> content;
     GameSceneObjects objects;

@@ -1,8 +1,12 @@
 #include "support/OffscreenRender.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Render/GLRenderer.h"
+#include "engine/Render/PngFile.h"
 #include "engine/Render/Renderer.h"
 
 namespace testing_support {
@@ -25,6 +29,22 @@ std::unique_ptr<Engine::Window> OpenOffscreenRenderer(std::string& error, int wi
     }
     Engine::Renderer::Install(std::move(gl));
     return window;
+}
+
+Engine::PixelBuffer RenderFrame(Engine::Scene& scene, const std::string& keepAs) {
+    Engine::Renderer::Current().Render(scene);
+    Engine::PixelBuffer frame;
+    EXPECT_TRUE(Engine::Renderer::Current().ReadPixels(frame));
+    if (!keepAs.empty()) {
+        std::string error;
+        EXPECT_TRUE(Engine::PngFile::Save(keepAs, frame, error)) << error;
+    }
+    return frame;
+}
+
+std::string KeptFramePath(const std::string& name) {
+    const char* dir = std::getenv("BRICKWISE_DATA_DIR");
+    return std::string(dir && *dir ? dir : ::testing::TempDir().c_str()) + "/" + name;
 }
 
 float HueMatch(const Engine::Color& a, const Engine::Color& b) {

@@ -21,20 +21,13 @@ using State = Quillmoor::Core::GameManager::GameState;
 
 namespace {
 
-// Presses Play in the town view of a record at `level`, then waits for the camera's move.
-void PlayFromTheTown(GameFixture& g) {
-    g.world().StepFrames(2);
-    g.game().m_UIManager->OnStart();
-    g.world().Step(2.5f);
-}
-
 Quillmoor::UI::LevelNewMaterialPanel& Panel(GameFixture& g) { return *g.objects.ui.newMaterialPanel.Get(); }
 
 TEST(NewMaterial, ALevelThatBringsStoneShowsItAndWaitsForTheClaim) {
     // Level 3 (index 2) is where stone arrives.
     GameFixture g(R"({"progressionLevel": 2, "tutorialStep": 9, "gridData": [],
                       "globalMaxMergeLevelsData": {"Wood": 3}})");
-    PlayFromTheTown(g);
+    g.PlayFromTheTown();
     ASSERT_TRUE(Panel(g).gameObject().activeInHierarchy());
     EXPECT_EQ(Panel(g).m_MaterialName->text, "Stone");
     // Its icon is the first stone block as the board shows it, standing on the colour swatch.
@@ -75,7 +68,7 @@ TEST(NewMaterial, AMaterialAlreadyMetOrOnTheBoardIsNotIntroducedAgain) {
     for (const char* record : records) {
         SCOPED_TRACE(record);
         GameFixture g(record);
-        PlayFromTheTown(g);
+        g.PlayFromTheTown();
         EXPECT_FALSE(Panel(g).gameObject().activeInHierarchy());
         EXPECT_EQ(g.game().gameState(), State::Started);
     }

@@ -43,16 +43,6 @@ std::string SecondLevel(bool leftHanded) {
     return s;
 }
 
-// Presses Play in the town view, claims a newly met material, and waits for the hand.
-void PlaySecondLevel(GameFixture& g) {
-    g.world().StepFrames(2);
-    g.game().m_UIManager->OnStart();
-    g.world().Step(2.5f);
-    auto* material = g.objects.ui.newMaterialPanel.Get();
-    if (material && material->gameObject().activeInHierarchy()) material->ClaimPressed();
-    g.world().Step(6.0f);
-}
-
 nlohmann::json SavedSettings(const GameFixture& g) {
     std::ifstream in(g.dataDir() + "/GameData.json");
     return nlohmann::json::parse(in)["settingsData"];
@@ -113,7 +103,7 @@ TEST(PlayerSettings, LargerTextGrowsTheLabelsAtOnceIsSavedAndComesBack) {
 
 TEST(PlayerSettings, LeftHandedMirrorsTheHandAndTheSideButtonsAtOnce) {
     GameFixture g(SecondLevel(false));
-    PlaySecondLevel(g);
+    g.PlayNextLevelFromTheTown();
     ASSERT_EQ(g.HandCount(), 3);
     ASSERT_TRUE(TownButton(g).activeInHierarchy());
     ASSERT_TRUE(LibraryButton(g).activeInHierarchy());
@@ -146,7 +136,7 @@ TEST(PlayerSettings, LeftHandedMirrorsTheHandAndTheSideButtonsAtOnce) {
 
 TEST(PlayerSettings, LeftHandedInputHitsWhatItShows) {
     GameFixture g(SecondLevel(true));
-    PlaySecondLevel(g);
+    g.PlayNextLevelFromTheTown();
     ASSERT_TRUE(g.game().m_UIManager->sideButtonsMirrored()) << "a saved choice applies at start";
     const std::vector<float> hand = HandX();
     ASSERT_EQ(hand.size(), 3u);

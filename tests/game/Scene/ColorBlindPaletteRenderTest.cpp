@@ -33,7 +33,6 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Render/Camera.h"
-#include "engine/Render/PngFile.h"
 #include "engine/Render/Renderer.h"
 #include "engine/Render/Screen.h"
 #include "engine/Render/Window.h"
@@ -123,17 +122,10 @@ TEST(ColorBlindPaletteRender, TheLeverRepaintsEveryMaterialAndMarksEveryBlock) {
         LevelBadgeLayer& badges = *g.objects.ui.levelBadges.Get();
         MaterialMarkLayer* marks = g.world().scene().FindFirst<MaterialMarkLayer>();
         ASSERT_NE(marks, nullptr);
-        const char* dir = std::getenv("BRICKWISE_DATA_DIR");
-        const std::string out = dir && *dir ? dir : ::testing::TempDir();
         auto shoot = [&](const char* name) {
             g.world().StepFrames(1);
-            Renderer::Current().Render(g.world().scene());
-            PixelBuffer frame;
-            EXPECT_TRUE(Renderer::Current().ReadPixels(frame));
-            if (name) {
-                EXPECT_TRUE(PngFile::Save(out + "/" + lineup.set + name, frame, error)) << error;
-            }
-            return frame;
+            return testing_support::RenderFrame(
+                g.world().scene(), name ? testing_support::KeptFramePath(std::string(lineup.set) + name) : "");
         };
         std::vector<GameObject*> blocks;
         std::map<const GameObject*, Vector2Int> cellOf;
@@ -177,7 +169,7 @@ TEST(ColorBlindPaletteRender, TheLeverRepaintsEveryMaterialAndMarksEveryBlock) {
         const PixelBuffer look = shoot("colorblind_lineup.png");
         const auto safe = measure("colorblind_");
 
-        std::ofstream cells(out + "/" + lineup.set + "colorblind_cells.json");
+        std::ofstream cells(testing_support::KeptFramePath(std::string(lineup.set) + "colorblind_cells.json"));
         cells << "[";
         int n = 0;
         for (GameObject* b : blocks) {

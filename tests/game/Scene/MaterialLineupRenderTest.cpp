@@ -25,7 +25,6 @@
 #include "engine/Core/Scene.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/GLRenderer.h"
-#include "engine/Render/PngFile.h"
 #include "engine/Render/Renderer.h"
 #include "engine/Render/Screen.h"
 #include "engine/Render/Window.h"
@@ -78,15 +77,7 @@ TEST(MaterialLineupRender, EveryLevelAndMaterialReadsApart) {
         ASSERT_NE(badges, nullptr);
         auto shoot = [&](const char* name) {
             g.world().StepFrames(1);
-            Renderer::Current().Render(g.world().scene());
-            PixelBuffer frame;
-            EXPECT_TRUE(Renderer::Current().ReadPixels(frame));
-            if (name) {
-                const char* dir = std::getenv("BRICKWISE_DATA_DIR");
-                const std::string path = std::string(dir && *dir ? dir : ::testing::TempDir().c_str()) + "/" + name;
-                EXPECT_TRUE(PngFile::Save(path, frame, error)) << error;
-            }
-            return frame;
+            return testing_support::RenderFrame(g.world().scene(), name ? testing_support::KeptFramePath(name) : "");
         };
         shoot("material_lineup.png");
         badges->SetShown(false);

@@ -24,7 +24,6 @@
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Render/Camera.h"
-#include "engine/Render/PngFile.h"
 #include "engine/Render/Renderer.h"
 #include "engine/Render/Screen.h"
 #include "engine/Render/Window.h"
@@ -42,25 +41,8 @@ namespace {
 constexpr const char* kRecord = R"({"progressionLevel": 1, "tutorialStep": 9, "gridData": [],
                                      "globalMaxMergeLevelsData": {"Wood": 3}})";
 
-void Play(GameFixture& g) {
-    g.world().StepFrames(2);
-    g.game().m_UIManager->OnStart();
-    g.world().Step(2.5f);
-    auto* material = g.objects.ui.newMaterialPanel.Get();
-    if (material && material->gameObject().activeInHierarchy()) material->ClaimPressed();
-    g.world().Step(6.0f);
-}
-
 PixelBuffer Frame(GameFixture& g, const std::string& picture) {
-    Renderer::Current().Render(g.world().scene());
-    PixelBuffer frame;
-    EXPECT_TRUE(Renderer::Current().ReadPixels(frame));
-    const char* dir = std::getenv("BRICKWISE_DATA_DIR");
-    std::string error;
-    EXPECT_TRUE(
-        PngFile::Save(std::string(dir && *dir ? dir : ::testing::TempDir().c_str()) + "/" + picture, frame, error))
-        << error;
-    return frame;
+    return testing_support::RenderFrame(g.world().scene(), testing_support::KeptFramePath(picture));
 }
 
 // The labels are white with a dark outline: the box around their white pixels inside `area`
@@ -129,7 +111,7 @@ protected:
 
 TEST_F(PlayerSettingsRender, LargerTextGrowsTheWordsOnScreenAndKeepsThemOnTheirPlates) {
     GameFixture g(kRecord);
-    Play(g);
+    g.PlayNextLevelFromTheTown();
     const Text& level = *g.game().m_UIManager->m_LevelPanel->levelText.Get();
     ASSERT_TRUE(TownButton(g).activeInHierarchy());
     const PixelBuffer before = Frame(g, "normal_text_540x1200.png");
@@ -164,7 +146,7 @@ TEST_F(PlayerSettingsRender, LargerTextGrowsTheWordsOnScreenAndKeepsThemOnTheirP
 
 TEST_F(PlayerSettingsRender, LeftHandedPutsTheHandAndTheSideButtonsOnTheOtherSide) {
     GameFixture g(kRecord);
-    Play(g);
+    g.PlayNextLevelFromTheTown();
     // Two cards in the left and middle places, so the row is lopsided and its mirror shows.
     CardsPile& pile = *CardsManager::Instance()->m_Cards.Get();
     ASSERT_EQ(pile.Count(), 3);

@@ -21,7 +21,6 @@
 #include "engine/Core/Transform.h"
 #include "engine/Render/Camera.h"
 #include "engine/Render/ParticleSystem.h"
-#include "engine/Render/PngFile.h"
 #include "engine/Render/Renderer.h"
 #include "engine/Render/Screen.h"
 #include "engine/Render/Window.h"
@@ -82,14 +81,7 @@ int Confetti(testing_game::GameFixture& g, ConfettiController& confetti, const c
         if (ps) ps->Stop(true);
     confetti.PlayConfetti();
     g.world().Step(0.5f);
-    Renderer::Current().Render(g.world().scene());
-    PixelBuffer frame;
-    EXPECT_TRUE(Renderer::Current().ReadPixels(frame));
-    const char* dir = std::getenv("BRICKWISE_DATA_DIR");
-    std::string error;
-    EXPECT_TRUE(
-        PngFile::Save(std::string(dir && *dir ? dir : ::testing::TempDir().c_str()) + "/" + picture, frame, error))
-        << error;
+    testing_support::RenderFrame(g.world().scene(), testing_support::KeptFramePath(picture));
     int alive = 0;
     for (const auto& ps : confetti.particleSystems)
         if (ps) alive += ps->particleCount();
