@@ -256,14 +256,20 @@ void BrickwiseGameManager::UpdateMaxMergeLevelsData() {
     if (UIManager* ui = m_UIManager.Get()) ui->UpdateMergeLibrary(*global);
 }
 
-void BrickwiseGameManager::InitializeHand() {
+std::optional<std::vector<Card*>> BrickwiseGameManager::DealThreeCards() {
     CardsManager* cards = m_Cards();
     Chest* chest = m_Chest();
     GridManager* grid = m_Grid.Get();
-    if (!cards || !chest || !grid) return;
+    if (!cards || !chest || !grid) return std::nullopt;
     if (cards->m_Cards && cards->m_Cards->Count() > 0) cards->m_Cards->EmptyHand();
     const auto assisted = grid->GetAssistedBlocks(m_GameData.progressionLevel);
-    cards->AddCards(chest->GetCards(chest->cardRoot(), 3, m_CurrentUnlockedTypes, 0, assisted));
+    return chest->GetCards(chest->cardRoot(), 3, m_CurrentUnlockedTypes, 0, assisted);
+}
+
+void BrickwiseGameManager::InitializeHand() {
+    std::optional<std::vector<Card*>> dealt = DealThreeCards();
+    if (!dealt) return;
+    m_Cards()->AddCards(*dealt);
     // A restored board can be full for the hand just dealt, and no drop would ever check it. Looked
     // at before any drop can come, so it never judges a board whose merges are still playing.
     m_FailCheckPending = true;
@@ -437,15 +443,10 @@ void BrickwiseGameManager::RemoveFinalBlock(GridBlock* block, GridCell* cell) {
 }
 
 void BrickwiseGameManager::OnNoCardsLeft() {
-    CardsManager* cards = m_Cards();
-    Chest* chest = m_Chest();
-    GridManager* grid = m_Grid.Get();
-    if (!cards || !chest || !grid) return;
-    if (cards->m_Cards && cards->m_Cards->Count() > 0) cards->m_Cards->EmptyHand();
-    const auto assisted = grid->GetAssistedBlocks(m_GameData.progressionLevel);
-    std::vector<Card*> dealt = chest->GetCards(chest->cardRoot(), 3, m_CurrentUnlockedTypes, 0, assisted);
-    PutTwoBlockCardFirst(dealt);
-    cards->AddCards(dealt);
+    std::optional<std::vector<Card*>> dealt = DealThreeCards();
+    if (!dealt) return;
+    PutTwoBlockCardFirst(*dealt);
+    m_Cards()->AddCards(*dealt);
 }
 
 void BrickwiseGameManager::PutTwoBlockCardFirst(std::vector<Card*>& cards) {

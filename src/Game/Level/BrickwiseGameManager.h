@@ -82,6 +82,9 @@ public:
 
     // A two-block card always leads a new hand: the first such card swaps with the first card.
     static void PutTwoBlockCardFirst(std::vector<Card*>& cards);
+    // Empties the hand and has the chest make three cards with the grid's assisted blocks; empty
+    // while the scene's hand, chest or grid is missing.
+    std::optional<std::vector<Card*>> DealThreeCards();
     // Coins and score of one merge, as the level pays them.
     static int MergeCoins(int combo, int amount);
     static int MergeScore(int combo, int level, int amount);
