@@ -32,6 +32,11 @@ void MeshRenderer::SetMaterials(std::vector<Material> materials) {
     ++m_Version;
 }
 
+void MeshRenderer::AssignMaterials(const Material* first, std::size_t count) {
+    m_Materials.assign(first, first + count);
+    ++m_Version;
+}
+
 const Material& MeshRenderer::material() const {
     static const Material fallback("Default");
     return m_Materials.empty() ? fallback : m_Materials.front();

@@ -32,6 +32,10 @@ public:
 
     const std::vector<Material>& materials() const { return m_Materials; }
     void SetMaterials(std::vector<Material> materials);
+    // As SetMaterials with a copy of [first, first + count), copied into the list's own storage
+    // (its room, names and property maps are reused), so switching between material sets that
+    // are kept elsewhere does not reach the heap once the room is there.
+    void AssignMaterials(const Material* first, std::size_t count);
     // Changes every material where it is, as SetMaterials with a changed copy would, without
     // the copy.
     template <class F>

@@ -29,18 +29,17 @@ Engine::Rect SettledRect(const RisingTextUI& text) {
 }  // namespace
 
 void RisingTextPanel::MakeRoomFor(RisingTextUI& _Shown) {
-    struct Box {
-        RisingTextUI* text;
-        Engine::Rect rect;
-    };
-    std::vector<Box> others;
-    for (RisingTextUI* text : gameObject().GetComponentsInChildren<RisingTextUI>(false))
+    std::vector<Box>& others = m_Others;
+    others.clear();
+    gameObject().GetComponentsInChildren<RisingTextUI>(m_Found, false);
+    for (RisingTextUI* text : m_Found)
         if (text != &_Shown && text->IsShown()) others.push_back({text, SettledRect(*text)});
     // From the lowest up, each one that overlaps a box below it goes up just clear of it.
     std::sort(others.begin(), others.end(), [](const Box& a, const Box& b) { return a.rect.y < b.rect.y; });
     // A little air between them, which also covers the new text's first step up this frame.
     const float gap = 0.01f * static_cast<float>(Engine::Screen::height());
-    std::vector<Engine::Rect> placed{SettledRect(_Shown)};
+    std::vector<Engine::Rect>& placed = m_Placed;
+    placed.assign(1, SettledRect(_Shown));
     for (Box& box : others) {
         for (const Engine::Rect& below : placed) {
             const bool side = box.rect.xMax() <= below.xMin() || below.xMax() <= box.rect.xMin();

@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Prefab.h"
+#include "engine/Math/Rect.h"
 #include "engine/Math/Vector3.h"
 
 class RisingTextUI;
@@ -24,4 +26,14 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    // MakeRoomFor's buffers, kept so showing a text does not reach the heap.
+    struct Box {
+        RisingTextUI* text;
+        Engine::Rect rect;
+    };
+    std::vector<RisingTextUI*> m_Found;
+    std::vector<Box> m_Others;
+    std::vector<Engine::Rect> m_Placed;
 };

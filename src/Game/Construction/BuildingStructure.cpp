@@ -18,7 +18,8 @@ void BuildingStructure::CollectPieces(bool includeInactive) {
     m_MaterialRenderers.clear();
     // The pieces are the structure's own active children, whether or not the house around it is
     // shown right now (a restore runs while the construction site is hidden).
-    for (Engine::MeshRenderer* r : gameObject().GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+    gameObject().GetComponentsInChildren<Engine::MeshRenderer>(m_Found, true);
+    for (Engine::MeshRenderer* r : m_Found) {
         bool active = true;
         for (const Engine::Transform* t = &r->transform(); t && t != &transform(); t = t->parent())
             active = active && t->gameObject().activeSelf();
@@ -35,11 +36,10 @@ void BuildingStructure::Initialize(float _CompleteRatio) {
     m_ModelParent = &gameObject();
     gameObject().SetActive(true);
     CollectPieces(false);
-    for (const auto& r : m_MaterialRenderers) {
-        // A piece still dropping in lands first, so its place is the one it belongs in.
+    // A piece still dropping in lands first, so its place is the one it belongs in.
+    for (const auto& r : m_MaterialRenderers)
         if (r) Engine::Tweens::Kill(&r->transform(), true);
-        m_InitialMaterials.push_back(r ? r->materials() : std::vector<Engine::Material>{});
-    }
+    CaptureInitialMaterials();
     m_CurrentRatio = _CompleteRatio;
     // The built list follows what a restore shows, so a restore to a lower ratio (the debug
     // panel's previous level) lets those pieces drop in again when they are built.
@@ -48,17 +48,30 @@ void BuildingStructure::Initialize(float _CompleteRatio) {
     if (_CompleteRatio == 1.0f) m_StructureCompleted = true;
 }
 
+void BuildingStructure::CaptureInitialMaterials() {
+    // Restores run again on every level change: a piece captured once keeps that capture (later
+    // it may be wearing the hidden material), so only pieces not seen before are copied.
+    for (std::size_t i = m_InitialMaterials.size(); i < m_MaterialRenderers.size(); ++i) {
+        const Engine::MeshRenderer* r = m_MaterialRenderers[i].Get();
+        m_InitialMaterials.push_back(r ? r->materials() : std::vector<Engine::Material>{});
+    }
+}
+
 void BuildingStructure::ShowOwnMaterials(int i) {
     Engine::MeshRenderer* r = m_MaterialRenderers[static_cast<std::size_t>(i)].Get();
-    if (r && static_cast<std::size_t>(i) < m_InitialMaterials.size())
-        r->SetMaterials(m_InitialMaterials[static_cast<std::size_t>(i)]);
+    if (r && static_cast<std::size_t>(i) < m_InitialMaterials.size()) {
+        const auto& own = m_InitialMaterials[static_cast<std::size_t>(i)];
+        r->AssignMaterials(own.data(), own.size());
+    }
 }
 
 void BuildingStructure::ShowHidden(int i) {
     Engine::MeshRenderer* r = m_MaterialRenderers[static_cast<std::size_t>(i)].Get();
     if (!r) return;
-    const int slots = std::max(1, r->materialCount());
-    r->SetMaterials(std::vector<Engine::Material>(static_cast<std::size_t>(slots), m_HiddenMaterial));
+    const auto slots = static_cast<std::size_t>(std::max(1, r->materialCount()));
+    if (m_HiddenSlots.size() < slots || (!m_HiddenSlots.empty() && !(m_HiddenSlots.front() == m_HiddenMaterial)))
+        m_HiddenSlots.assign(std::max(slots, m_HiddenSlots.size()), m_HiddenMaterial);
+    r->AssignMaterials(m_HiddenSlots.data(), slots);
 }
 
 void BuildingStructure::SetInitialHiddenMaterials(float _CompleteRatio) {
@@ -75,6 +88,12 @@ void BuildingStructure::SetInitialHiddenMaterials(float _CompleteRatio) {
 
 std::vector<int> BuildingStructure::GetMaterialsByRatio(float _Ratio) {
     std::vector<int> out;
+    GetMaterialsByRatio(_Ratio, out);
+    return out;
+}
+
+void BuildingStructure::GetMaterialsByRatio(float _Ratio, std::vector<int>& out) {
+    out.clear();
     const int n = PieceCount();
     for (int i = 0; i < n; ++i) {
         if (IsBuilt(i)) continue;
@@ -82,11 +101,11 @@ std::vector<int> BuildingStructure::GetMaterialsByRatio(float _Ratio) {
         out.push_back(i);
         m_BuiltMaterials.push_back(i);
     }
-    return out;
 }
 
 void BuildingStructure::UpdateBuildRatio(float _NewRatio, float /*_Duration*/, float _Delay) {
-    const std::vector<int> pieces = GetMaterialsByRatio(_NewRatio);
+    std::vector<int>& pieces = m_Placing;
+    GetMaterialsByRatio(_NewRatio, pieces);
     const float c = static_cast<float>(pieces.size());
     for (std::size_t k = 0; k < pieces.size(); ++k)
         PlaceBuildingMaterial(pieces[k], 0.2f / c * static_cast<float>(k) + _Delay, kPieceDuration);
@@ -160,8 +179,7 @@ void BuildingStructure::Initialize(const ConstructionTarget& _Target, Constructi
     m_ModelParent = &gameObject();
     gameObject().SetActive(true);
     CollectPieces(false);
-    for (const auto& r : m_MaterialRenderers)
-        m_InitialMaterials.push_back(r ? r->materials() : std::vector<Engine::Material>{});
+    CaptureInitialMaterials();
     const float ratio = _Target.m_RequiredAmount != 0 ? static_cast<float>(_Target.m_CompletedAmount) /
                                                             static_cast<float>(_Target.m_RequiredAmount)
                                                       : 0.0f;

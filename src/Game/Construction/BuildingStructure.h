@@ -36,6 +36,9 @@ public:
     // Pieces shown with their own materials.
     std::vector<int> m_BuiltMaterials;
     Engine::Material m_HiddenMaterial{"Hidden"};
+    // Copies of the hidden material, as many as the piece with the most slots needs; a hidden
+    // piece's list is filled from here.
+    std::vector<Engine::Material> m_HiddenSlots;
     bool m_IsPaint = false;
     Engine::Ref<Engine::GameObject> m_ModelParent;
     float m_CurrentRatio = 0.0f;
@@ -64,12 +67,18 @@ public:
     // The unbuilt pieces `_Ratio` covers, in order, stopping at the first one it does not; they
     // are recorded as built.
     std::vector<int> GetMaterialsByRatio(float _Ratio);
+    // As GetMaterialsByRatio, into `_Out` (cleared first).
+    void GetMaterialsByRatio(float _Ratio, std::vector<int>& _Out);
     int PieceCount() const { return static_cast<int>(m_MaterialRenderers.size()); }
     bool IsBuilt(int _Index) const;
 
 private:
     void CollectPieces(bool includeInactive);
+    // Captures the materials of pieces not captured yet; a piece keeps its first capture.
+    void CaptureInitialMaterials();
+    std::vector<Engine::MeshRenderer*> m_Found;  // CollectPieces' search buffer
     void PlaceBuildingMaterial(int _Index, float _Delay, float _Duration);
     void ShowOwnMaterials(int _Index);
     void ShowHidden(int _Index);
+    std::vector<int> m_Placing;  // UpdateBuildRatio's buffer
 };
