@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,32 @@ namespace fs = std::filesystem;
 namespace Engine {
 
 using nlohmann::json;
+
+namespace {
+
+constexpr auto kReplace = json::error_handler_t::replace;
+
+// Appends `s` as the library writes a JSON string. The names the game logs are plain printable
+// ASCII, which needs no escaping and goes straight in; anything else goes through the library.
+void AppendJsonString(std::string& out, std::string_view s) {
+    bool plain = true;
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\') {
+            plain = false;
+            break;
+        }
+    }
+    if (!plain) {
+        out += json(std::string(s)).dump(-1, ' ', false, kReplace);
+        return;
+    }
+    out += '"';
+    out.append(s);
+    out += '"';
+}
+
+}  // namespace
 
 EventLog::EventLog(std::string filePath) : m_Path(std::move(filePath)) {}
 
@@ -88,18 +115,30 @@ bool EventLog::Append(std::string_view service, std::string_view event) {
 
 bool EventLog::Append(std::string_view service, std::string_view event, const json& fields) {
     if (!m_Opened) Open();  // first, so seq follows the lines already there
-    constexpr auto kReplace = json::error_handler_t::replace;
     // Millisecond precision keeps float noise (0.10000000149) out of the file.
     const double time = std::round(static_cast<double>(Time::time) * 1000.0) / 1000.0;
-    const json fieldObject =
-        fields.is_object() ? fields : (fields.is_null() ? json::object() : json{{"value", fields}});
+    const json* fieldObject = &fields;
+    json wrapped;
+    if (!fields.is_object()) {
+        wrapped = fields.is_null() ? json::object() : json{{"value", fields}};
+        fieldObject = &wrapped;
+    }
 
-    // Built by hand so the keys keep this order in the file.
-    std::string line = "{\"seq\":" + std::to_string(m_Seq + 1);
-    line += ",\"service\":" + json(std::string(service)).dump(-1, ' ', false, kReplace);
-    line += ",\"event\":" + json(std::string(event)).dump(-1, ' ', false, kReplace);
-    line += ",\"fields\":" + fieldObject.dump(-1, ' ', false, kReplace);
-    line += ",\"time\":" + json(std::isfinite(time) ? time : 0.0).dump() + "}";
+    // Built by hand so the keys keep this order in the file, in a buffer kept between lines.
+    std::string& line = m_Line;
+    line.assign("{\"seq\":");
+    char digits[24];
+    const auto seq = std::to_chars(digits, digits + sizeof digits, m_Seq + 1);
+    line.append(digits, seq.ptr);
+    line += ",\"service\":";
+    AppendJsonString(line, service);
+    line += ",\"event\":";
+    AppendJsonString(line, event);
+    line += ",\"fields\":";
+    line += fieldObject->dump(-1, ' ', false, kReplace);
+    line += ",\"time\":";
+    line += json(std::isfinite(time) ? time : 0.0).dump();
+    line += '}';
 
     for (const auto& secret : m_Secrets) {
         for (std::size_t at = line.find(secret); at != std::string::npos; at = line.find(secret, at)) {

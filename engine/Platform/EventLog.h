@@ -50,6 +50,7 @@ private:
     long long m_Seq = 0;
     std::vector<std::string> m_Secrets;
     std::vector<std::string> m_Lines;
+    std::string m_Line;  // the line being built, kept so its room is reused
 };
 
 }  // namespace Engine
