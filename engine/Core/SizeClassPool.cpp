@@ -4,21 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BRICKWISE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRICKWISE_ASAN 1
-#endif
-#endif
-#ifndef BRICKWISE_ASAN
-#define BRICKWISE_ASAN 0
-#endif
-
-#if BRICKWISE_ASAN
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/common_interface_defs.h>
-#endif
+#include "engine/Core/AddressSanitizer.h"
 
 namespace Engine {
 

@@ -1,16 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/Core/AddressSanitizer.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/World.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define POOL_TEST_ASAN 1
-#else
-#define POOL_TEST_ASAN 0
-#endif
 
 using namespace Engine;
 
@@ -59,7 +53,7 @@ TEST(ObjectPool, FreedObjectReadsEmptyAndIsPoisoned) {
     Destroy(&go);
     world.StepFrames(1);
     EXPECT_FALSE(ref);
-#if POOL_TEST_ASAN
+#if BRICKWISE_ASAN
     EXPECT_TRUE(__asan_address_is_poisoned(memory));
 #else
     EXPECT_NE(memory, nullptr);

@@ -2,13 +2,7 @@
 
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define POOL_TEST_ASAN 1
-#else
-#define POOL_TEST_ASAN 0
-#endif
-
+#include "engine/Core/AddressSanitizer.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Scene.h"
 #include "engine/Core/World.h"
@@ -172,7 +166,7 @@ TEST(CoroutineFramePoolTest, EndedFrameIsPoisonedAndADoubleFreeStops) {
     Coroutine::Handle h = r.WaitOne().release();
     void* frame = h.address();
     h.destroy();
-#if POOL_TEST_ASAN
+#if BRICKWISE_ASAN
     EXPECT_TRUE(__asan_address_is_poisoned(frame));
     void* block = CoroutineFramePool::Allocate(100);
     CoroutineFramePool::Free(block, 100);

@@ -12,6 +12,12 @@ using State = GameManager::GameState;
 
 namespace {
 
+// The settings a first launch saves, as they stand in the file.
+json DefaultSettings() {
+    return {{"hapticsEnabled", true}, {"levelBadgesEnabled", true}, {"colorBlindPalette", false},
+            {"leftHanded", false},    {"reducedMotion", false},     {"largerText", false}};
+}
+
 class GameManagerTest : public DataFolderTest {};
 
 }  // namespace
@@ -38,12 +44,7 @@ TEST_F(GameManagerTest, FirstLaunchWritesEveryFieldAndStartsTheLevel) {
         const auto names = GameData::FieldNames();
         return std::set<std::string>(names.begin(), names.end());
     }());
-    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", true},
-                                          {"levelBadgesEnabled", true},
-                                          {"colorBlindPalette", false},
-                                          {"leftHanded", false},
-                                          {"reducedMotion", false},
-                                          {"largerText", false}}));
+    EXPECT_EQ(file["settingsData"], DefaultSettings());
     for (const char* number : {"playTime", "townLevel", "progressionLevel", "attemptNumber", "softCurrency",
                                "hardCurrency", "tutorialStep", "materialScore"})
         EXPECT_EQ(file[number], 0) << number;
@@ -117,12 +118,7 @@ TEST_F(GameManagerTest, MissingSettingsAreRepairedAndSaved) {
     EXPECT_EQ(data.softCurrency, 40);
     EXPECT_EQ(s.ui->settingsData(), data.settingsData);
     const json file = ReadJson(SavePath());
-    EXPECT_EQ(file["settingsData"], json({{"hapticsEnabled", true},
-                                          {"levelBadgesEnabled", true},
-                                          {"colorBlindPalette", false},
-                                          {"leftHanded", false},
-                                          {"reducedMotion", false},
-                                          {"largerText", false}}));
+    EXPECT_EQ(file["settingsData"], DefaultSettings());
     EXPECT_EQ(file["softCurrency"], 40);
 }
 
