@@ -31,6 +31,7 @@ Scene::~Scene() {
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     m_Objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    ++m_Created;
     GameObject& go = *m_Objects.back();
     if (parent) {
         go.m_Transform->m_Parent = parent;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ public:
 
     CoroutineScheduler& coroutines() { return *m_Coroutines; }
     std::size_t objectCount() const { return m_Objects.size(); }
+    // Objects made since the scene began, destroyed ones included: tells a frame that made and
+    // destroyed one from a frame that made none.
+    std::uint64_t createdCount() const { return m_Created; }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_Objects; }
 
     // While a template builds its tree, components are not woken; EndBuild wakes the tree.
@@ -91,6 +95,7 @@ private:
     Scene* m_Previous = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> m_Objects;
+    std::uint64_t m_Created = 0;
     std::vector<Component*> m_Components;  // creation order; empty slots compacted at flush
     std::vector<GameObject*> m_PendingObjects;
     std::vector<Component*> m_PendingComponents;
