@@ -5,14 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/Core/Debug.h"
+#include "engine/Data/JsonAppender.h"
 #include "engine/Platform/Application.h"
+#include "engine/Platform/EventFields.h"
 #include "engine/Time/Time.h"
 
 namespace fs = std::filesystem;
@@ -21,33 +22,7 @@ namespace Engine {
 
 using nlohmann::json;
 
-namespace {
-
-constexpr auto kReplace = json::error_handler_t::replace;
-
-// Appends `s` as the library writes a JSON string. The names the game logs are plain printable
-// ASCII, which needs no escaping and goes straight in; anything else goes through the library.
-void AppendJsonString(std::string& out, std::string_view s) {
-    bool plain = true;
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\') {
-            plain = false;
-            break;
-        }
-    }
-    if (!plain) {
-        out += json(std::string(s)).dump(-1, ' ', false, kReplace);
-        return;
-    }
-    out += '"';
-    out.append(s);
-    out += '"';
-}
-
-}  // namespace
-
-EventLog::EventLog(std::string filePath) : m_Path(std::move(filePath)) {}
+EventLog::EventLog(std::string filePath) : m_Path(std::move(filePath)), m_Json(std::make_unique<JsonAppender>()) {}
 
 EventLog::~EventLog() {
     if (m_File) std::fclose(m_File);
@@ -109,35 +84,70 @@ bool EventLog::Open() {
     return true;
 }
 
+void EventLog::BeginLine(std::string_view service, std::string_view event) {
+    if (!m_Opened) Open();  // first, so seq follows the lines already there
+    // Built by hand so the keys keep this order in the file, in a buffer kept between lines.
+    m_Line.assign("{\"seq\":");
+    m_Json->Integer(m_Line, m_Seq + 1);
+    m_Line += ",\"service\":";
+    m_Json->String(m_Line, service);
+    m_Line += ",\"event\":";
+    m_Json->String(m_Line, event);
+    m_Line += ",\"fields\":";
+}
+
 bool EventLog::Append(std::string_view service, std::string_view event) {
-    return Append(service, event, json::object());
+    BeginLine(service, event);
+    m_Line += "{}";
+    return FinishLine();
+}
+
+bool EventLog::Append(std::string_view service, std::string_view event, const EventFields& fields) {
+    BeginLine(service, event);
+    std::string& line = m_Line;
+    line += '{';
+    bool first = true;
+    for (const EventFields::Field& field : fields) {
+        if (!first) line += ',';
+        first = false;
+        m_Json->String(line, field.name);
+        line += ':';
+        switch (field.kind) {
+            case EventFields::Field::Kind::Integer:
+                m_Json->Integer(line, field.integer);
+                break;
+            case EventFields::Field::Kind::Float:
+                m_Json->Float(line, field.number);
+                break;
+            case EventFields::Field::Kind::Bool:
+                m_Json->Bool(line, field.flag);
+                break;
+            case EventFields::Field::Kind::Text:
+                m_Json->String(line, field.text);
+                break;
+        }
+    }
+    line += '}';
+    return FinishLine();
 }
 
 bool EventLog::Append(std::string_view service, std::string_view event, const json& fields) {
-    if (!m_Opened) Open();  // first, so seq follows the lines already there
+    BeginLine(service, event);
+    if (fields.is_object())
+        m_Json->Value(m_Line, fields);
+    else if (fields.is_null())
+        m_Line += "{}";
+    else
+        m_Json->Value(m_Line, json{{"value", fields}});
+    return FinishLine();
+}
+
+bool EventLog::FinishLine() {
+    std::string& line = m_Line;
     // Millisecond precision keeps float noise (0.10000000149) out of the file.
     const double time = std::round(static_cast<double>(Time::time) * 1000.0) / 1000.0;
-    const json* fieldObject = &fields;
-    json wrapped;
-    if (!fields.is_object()) {
-        wrapped = fields.is_null() ? json::object() : json{{"value", fields}};
-        fieldObject = &wrapped;
-    }
-
-    // Built by hand so the keys keep this order in the file, in a buffer kept between lines.
-    std::string& line = m_Line;
-    line.assign("{\"seq\":");
-    char digits[24];
-    const auto seq = std::to_chars(digits, digits + sizeof digits, m_Seq + 1);
-    line.append(digits, seq.ptr);
-    line += ",\"service\":";
-    AppendJsonString(line, service);
-    line += ",\"event\":";
-    AppendJsonString(line, event);
-    line += ",\"fields\":";
-    line += fieldObject->dump(-1, ' ', false, kReplace);
     line += ",\"time\":";
-    line += json(std::isfinite(time) ? time : 0.0).dump();
+    m_Json->Float(line, std::isfinite(time) ? time : 0.0);
     line += '}';
 
     for (const auto& secret : m_Secrets) {
@@ -158,7 +168,7 @@ bool EventLog::Append(std::string_view service, std::string_view event, const js
     }
 
     ++m_Seq;
-    m_Lines.push_back(line);
+    if (m_KeepLines) m_Lines.push_back(line);
     if (m_Echo) {
         std::fputs(line.c_str(), stdout);
         std::fputc('\n', stdout);

@@ -1,11 +1,15 @@
 #pragma once
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Engine {
+
+class EventFields;
+class JsonAppender;
 
 // The local record of what the game tells its outside services: one JSON line per event in a
 // file (events.jsonl in the data folder by default):
@@ -29,16 +33,26 @@ public:
     // would match ordinary text).
     void AddSecret(std::string_view secret);
 
-    // Writes one line; fields should be an object (anything else is wrapped as {"value": ...}).
-    // Returns false, with one error line per log, when the file cannot be written.
-    bool Append(std::string_view service, std::string_view event, const nlohmann::json& fields);
+    // Writes one line. Returns false, with one error line per log, when the file cannot be
+    // written. Once the log is warm, a line from EventFields (or none) takes no heap memory.
+    bool Append(std::string_view service, std::string_view event, const EventFields& fields);
     bool Append(std::string_view service, std::string_view event);
+    // For the few callers that have a json value: it should be an object (anything else is
+    // wrapped as {"value": ...}); the line is the same as from the same fields in EventFields.
+    bool Append(std::string_view service, std::string_view event, const nlohmann::json& fields);
 
-    // The lines written through this log, oldest first, as they went to the file.
+    // Keep every line written from now on for Lines(). Off by default: only tests read them, and
+    // a game session would keep one string per event for as long as it runs.
+    void SetKeepLines(bool keep) { m_KeepLines = keep; }
+    // The lines written through this log while it kept them, oldest first, as they went to the
+    // file.
     const std::vector<std::string>& Lines() const { return m_Lines; }
     const std::string& FilePath() const { return m_Path; }
 
 private:
+    // The line's start up to the fields' opening, and from the fields' end to the finish.
+    void BeginLine(std::string_view service, std::string_view event);
+    bool FinishLine();
     bool Open();
 
     std::string m_Path;
@@ -46,11 +60,13 @@ private:
     bool m_Echo = false;
     bool m_Opened = false;  // Open was tried (it is tried once)
     bool m_FailureReported = false;
+    bool m_KeepLines = false;
     std::string m_OpenError;  // why Open failed, for the one error line
     long long m_Seq = 0;
     std::vector<std::string> m_Secrets;
     std::vector<std::string> m_Lines;
     std::string m_Line;  // the line being built, kept so its room is reused
+    std::unique_ptr<JsonAppender> m_Json;
 };
 
 }  // namespace Engine

@@ -9,22 +9,25 @@ namespace Engine {
 // Priority levels of the publisher service's whitelist, P0 (highest) to P5.
 enum class AnalyticsPriority { P0, P1, P2, P3, P4, P5 };
 
+// The reports' texts are views, valid for the call they are passed to: a service that keeps a
+// report for later copies them.
+
 // A level start, complete, fail or restart report.
 struct ProgressionEvent {
     int level = 0;
     int attempt = 1;
     std::optional<int> score;  // none: the report carries no score
-    std::string missionType;
-    std::string missionName;
+    std::string_view missionType;
+    std::string_view missionName;
     bool isTutorial = false;
 };
 
 // A mission started or mission step report.
 struct MissionEvent {
     bool isTutorial = false;
-    std::string missionType;
-    std::string missionName;
-    std::string missionId;
+    std::string_view missionType;
+    std::string_view missionName;
+    std::string_view missionId;
     std::optional<int> attempt;
     std::optional<int> userScore;
 };
@@ -50,8 +53,8 @@ enum class PublisherAdEvent {
 
 // Values of an ad event; unset ones are not sent.
 struct PublisherAdFields {
-    std::optional<std::string> placement;
-    std::optional<std::string> network;
+    std::optional<std::string_view> placement;
+    std::optional<std::string_view> network;
     std::optional<int> reason;  // the mediation service's error code
     std::optional<int> level;
 };

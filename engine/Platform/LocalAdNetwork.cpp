@@ -1,8 +1,7 @@
 #include "engine/Platform/LocalAdNetwork.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Core/Debug.h"
+#include "engine/Platform/EventFields.h"
 #include "engine/Platform/EventLog.h"
 #include "engine/Time/Time.h"
 
@@ -57,7 +56,7 @@ void LocalAdNetwork::SetUserId(std::string_view /*userId*/) {
 
 void LocalAdNetwork::SetVerboseLogging(bool enabled) {
     m_Verbose = enabled;
-    if (m_Log) m_Log->Append("ads", "set_verbose_logging", {{"enabled", enabled}});
+    if (m_Log) m_Log->Append("ads", "set_verbose_logging", EventFields().Add("enabled", enabled));
 }
 
 void LocalAdNetwork::Initialize(const std::vector<std::string>& adUnitIds) {
@@ -71,7 +70,7 @@ void LocalAdNetwork::Initialize(const std::vector<std::string>& adUnitIds) {
     }
     m_InitRequested = true;
     m_InitAt = m_Now + m_Settings.initDelay;
-    if (m_Log) m_Log->Append("ads", "initialize", {{"adUnits", adUnitIds.size()}});
+    if (m_Log) m_Log->Append("ads", "initialize", EventFields().Add("adUnits", adUnitIds.size()));
 }
 
 std::map<std::string, LocalAdNetwork::Unit>& LocalAdNetwork::UnitsOf(AdFormat format) {
@@ -109,8 +108,9 @@ void LocalAdNetwork::Record(std::string_view event, const std::string& adUnitId,
                             std::string_view detail) {
     if (m_Verbose) Debug::Log("LocalAdNetwork: " + std::string(event) + " " + FormatName(format) + " " + adUnitId);
     if (!m_Log) return;
-    nlohmann::json fields = {{"adUnit", adUnitId}, {"format", FormatName(format)}};
-    if (!detail.empty()) fields["detail"] = std::string(detail);
+    EventFields fields;
+    fields.Add("adUnit", adUnitId).Add("format", FormatName(format));
+    if (!detail.empty()) fields.Add("detail", detail);
     m_Log->Append("ads", event, fields);
 }
 

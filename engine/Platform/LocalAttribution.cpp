@@ -1,9 +1,9 @@
 #include "engine/Platform/LocalAttribution.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "engine/Core/Debug.h"
+#include "engine/Platform/EventFields.h"
 #include "engine/Platform/EventLog.h"
 
 namespace Engine {
@@ -63,20 +63,15 @@ void LocalAttribution::Start(const AttributionConfig& config) {
     }
     m_Log.AddSecret(config.appToken);
     m_Started = true;
-    m_Log.Append(kService, "start",
-                 {{"environment", config.environment == AttributionEnvironment::Production ? "production" : "sandbox"},
-                  {"logLevel", LogLevelName(config.logLevel)},
-                  {"sendInBackground", config.sendInBackground}});
+    m_Log.Append(
+        kService, "start",
+        EventFields()
+            .Add("environment", config.environment == AttributionEnvironment::Production ? "production" : "sandbox")
+            .Add("logLevel", LogLevelName(config.logLevel))
+            .Add("sendInBackground", config.sendInBackground));
     std::vector<std::function<void()>> waiting;
     waiting.swap(m_Waiting);
     for (auto& send : waiting) send();
-}
-
-void LocalAttribution::Send(std::function<void()> send) {
-    if (m_Started)
-        send();
-    else
-        m_Waiting.push_back(std::move(send));
 }
 
 void LocalAttribution::TrackEvent(std::string_view eventToken) {
@@ -86,8 +81,10 @@ void LocalAttribution::TrackEvent(std::string_view eventToken) {
         return;
     }
     const auto it = m_NameOfToken.find(eventToken);
-    const std::string name = it != m_NameOfToken.end() ? it->second : "unregistered";
-    Send([this, name] { m_Log.Append(kService, "event", {{"name", name}}); });
+    // The names stay where they are for as long as this object: a waiting event may keep a view.
+    const std::string_view name = it != m_NameOfToken.end() ? std::string_view(it->second) : "unregistered";
+    if (m_Started) return LogEvent(name);
+    m_Waiting.push_back([this, name] { LogEvent(name); });
 }
 
 void LocalAttribution::TrackAdRevenue(const AdRevenue& revenue) {
@@ -95,15 +92,23 @@ void LocalAttribution::TrackAdRevenue(const AdRevenue& revenue) {
         Debug::LogWarning("LocalAttribution: an ad revenue record without a valid amount and currency was dropped");
         return;
     }
-    Send([this, revenue] {
-        m_Log.Append(kService, "ad_revenue",
-                     {{"source", revenue.source},
-                      {"revenue", revenue.revenue},
-                      {"currency", revenue.currency},
-                      {"network", revenue.network},
-                      {"adUnit", revenue.adUnit},
-                      {"placement", revenue.placement}});
-    });
+    if (m_Started) return LogAdRevenue(revenue);
+    m_Waiting.push_back([this, revenue] { LogAdRevenue(revenue); });
+}
+
+void LocalAttribution::LogEvent(std::string_view name) {
+    m_Log.Append(kService, "event", EventFields().Add("name", name));
+}
+
+void LocalAttribution::LogAdRevenue(const AdRevenue& revenue) {
+    m_Log.Append(kService, "ad_revenue",
+                 EventFields()
+                     .Add("source", revenue.source)
+                     .Add("revenue", revenue.revenue)
+                     .Add("currency", revenue.currency)
+                     .Add("network", revenue.network)
+                     .Add("adUnit", revenue.adUnit)
+                     .Add("placement", revenue.placement));
 }
 
 }  // namespace Engine

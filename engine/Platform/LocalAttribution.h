@@ -28,12 +28,13 @@ public:
     static bool IsEventToken(std::string_view text);  // 6 lower-case letters and digits
 
 private:
-    void Send(std::function<void()> send);
+    void LogEvent(std::string_view name);
+    void LogAdRevenue(const AdRevenue& revenue);
 
     EventLog& m_Log;
     std::map<std::string, std::string, std::less<>> m_NameOfToken;
     bool m_Started = false;
-    std::vector<std::function<void()>> m_Waiting;
+    std::vector<std::function<void()>> m_Waiting;  // what was tracked before Start, in order
 };
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Platform/EventFields.h"
 #include "engine/Platform/EventLog.h"
 
 namespace Engine {
@@ -49,25 +50,24 @@ const char* LocalPublisherAnalytics::AdEventName(PublisherAdEvent type) {
 }
 
 void LocalPublisherAnalytics::SetWhitelistPriorityLevel(AnalyticsPriority level) {
-    // Built in two steps: GCC 12 warns falsely about "P" + std::string at -O3.
-    std::string name = "P";
-    name += std::to_string(static_cast<int>(level));
-    m_Log.Append(kService, "set_whitelist_priority", {{"level", name}});
+    const char name[] = {'P', static_cast<char>('0' + static_cast<int>(level)), '\0'};
+    m_Log.Append(kService, "set_whitelist_priority", EventFields().Add("level", name));
 }
 
 void LocalPublisherAnalytics::AddWhitelistCountries(const std::vector<std::string>& countryCodes) {
-    m_Log.Append(kService, "add_whitelist_countries", {{"countries", countryCodes}});
+    m_Log.Append(kService, "add_whitelist_countries", json{{"countries", countryCodes}});
 }
 
 void LocalPublisherAnalytics::GameStarted() { m_Log.Append(kService, "game_start"); }
 
 void LocalPublisherAnalytics::Progression(std::string_view event, const ProgressionEvent& values) {
-    json fields = {{"level", values.level},
-                   {"attempt", values.attempt},
-                   {"missionType", values.missionType},
-                   {"missionName", values.missionName},
-                   {"isTutorial", values.isTutorial}};
-    if (values.score) fields["score"] = *values.score;
+    EventFields fields;
+    fields.Add("level", values.level)
+        .Add("attempt", values.attempt)
+        .Add("missionType", values.missionType)
+        .Add("missionName", values.missionName)
+        .Add("isTutorial", values.isTutorial);
+    if (values.score) fields.Add("score", *values.score);
     m_Log.Append(kService, event, fields);
 }
 
@@ -77,16 +77,17 @@ void LocalPublisherAnalytics::LevelFail(const ProgressionEvent& event) { Progres
 void LocalPublisherAnalytics::LevelRestart(const ProgressionEvent& event) { Progression("level_restart", event); }
 
 void LocalPublisherAnalytics::LevelAbandoned(int level) {
-    m_Log.Append(kService, "level_abandoned", {{"level", level}});
+    m_Log.Append(kService, "level_abandoned", EventFields().Add("level", level));
 }
 
 void LocalPublisherAnalytics::Mission(std::string_view event, const MissionEvent& values) {
-    json fields = {{"isTutorial", values.isTutorial},
-                   {"missionType", values.missionType},
-                   {"missionName", values.missionName},
-                   {"missionId", values.missionId}};
-    if (values.attempt) fields["attempt"] = *values.attempt;
-    if (values.userScore) fields["userScore"] = *values.userScore;
+    EventFields fields;
+    fields.Add("isTutorial", values.isTutorial)
+        .Add("missionType", values.missionType)
+        .Add("missionName", values.missionName)
+        .Add("missionId", values.missionId);
+    if (values.attempt) fields.Add("attempt", *values.attempt);
+    if (values.userScore) fields.Add("userScore", *values.userScore);
     m_Log.Append(kService, event, fields);
 }
 
@@ -94,19 +95,19 @@ void LocalPublisherAnalytics::MissionStarted(const MissionEvent& event) { Missio
 void LocalPublisherAnalytics::MissionStep(const MissionEvent& event) { Mission("mission_step", event); }
 
 void LocalPublisherAnalytics::UIInteraction(std::string_view action, std::string_view uiName) {
-    m_Log.Append(kService, "ui_interaction", {{"action", std::string(action)}, {"uiName", std::string(uiName)}});
+    m_Log.Append(kService, "ui_interaction", EventFields().Add("action", action).Add("uiName", uiName));
 }
 
 void LocalPublisherAnalytics::ABCohort(std::string_view experimentName, std::string_view cohort) {
-    m_Log.Append(kService, "ab_cohort", {{"experiment", std::string(experimentName)}, {"cohort", std::string(cohort)}});
+    m_Log.Append(kService, "ab_cohort", EventFields().Add("experiment", experimentName).Add("cohort", cohort));
 }
 
 void LocalPublisherAnalytics::AdEvent(PublisherAdEvent type, const PublisherAdFields& values) {
-    json fields = json::object();
-    if (values.placement) fields["placement"] = *values.placement;
-    if (values.network) fields["network"] = *values.network;
-    if (values.reason) fields["reason"] = *values.reason;
-    if (values.level) fields["level"] = *values.level;
+    EventFields fields;
+    if (values.placement) fields.Add("placement", *values.placement);
+    if (values.network) fields.Add("network", *values.network);
+    if (values.reason) fields.Add("reason", *values.reason);
+    if (values.level) fields.Add("level", *values.level);
     m_Log.Append(kService, AdEventName(type), fields);
 }
 

@@ -1,8 +1,7 @@
 #include "engine/Platform/LocalPurchaseVerification.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Core/Debug.h"
+#include "engine/Platform/EventFields.h"
 #include "engine/Platform/EventLog.h"
 #include "engine/Platform/LocalAttribution.h"
 
@@ -19,7 +18,8 @@ void LocalPurchaseVerification::Initialize(const PurchaseVerificationConfig& con
     m_Initialized = true;
     m_Log.Append(
         "purchase_verification", "initialize",
-        {{"environment", config.environment == AttributionEnvironment::Production ? "production" : "sandbox"}});
+        EventFields().Add("environment",
+                          config.environment == AttributionEnvironment::Production ? "production" : "sandbox"));
 }
 
 }  // namespace Engine

@@ -1,7 +1,6 @@
 #include "engine/Platform/LocalReviewService.h"
 
-#include <nlohmann/json.hpp>
-
+#include "engine/Platform/EventFields.h"
 #include "engine/Platform/EventLog.h"
 #include "engine/Time/Time.h"
 
@@ -21,7 +20,9 @@ void LocalReviewService::RequestReviewFlow(std::function<void(ReviewTicket)> onS
     m_Operations.push_back({m_Now + m_Settings.delay,
                             [this, available, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
                                 if (!available) {
-                                    if (m_Log) m_Log->Append(kService, "request_failed", {{"error", "unavailable"}});
+                                    if (m_Log)
+                                        m_Log->Append(kService, "request_failed",
+                                                      EventFields().Add("error", "unavailable"));
                                     if (onFailure) onFailure(ReviewError::Unavailable);
                                     return;
                                 }
@@ -38,7 +39,7 @@ void LocalReviewService::LaunchReviewFlow(ReviewTicket ticket, std::function<voi
     m_Operations.push_back(
         {m_Now + m_Settings.delay, [this, ticket, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
              if (m_OpenTickets.erase(ticket.id) == 0) {
-                 if (m_Log) m_Log->Append(kService, "launch_failed", {{"error", "invalid_ticket"}});
+                 if (m_Log) m_Log->Append(kService, "launch_failed", EventFields().Add("error", "invalid_ticket"));
                  if (onFailure) onFailure(ReviewError::InvalidTicket);
                  return;
              }

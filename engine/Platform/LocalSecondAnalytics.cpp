@@ -1,8 +1,7 @@
 #include "engine/Platform/LocalSecondAnalytics.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Core/Debug.h"
+#include "engine/Platform/EventFields.h"
 #include "engine/Platform/EventLog.h"
 
 namespace Engine {
@@ -22,7 +21,7 @@ void LocalSecondAnalytics::CustomEvent(std::string_view name, std::string_view p
         Debug::LogWarning("LocalSecondAnalytics: a custom event without a name was dropped");
         return;
     }
-    m_Log.Append(kService, name, {{"parameters", std::string(parameters)}});
+    m_Log.Append(kService, name, EventFields().Add("parameters", parameters));
 }
 
 }  // namespace Engine

@@ -1,7 +1,5 @@
 #include "engine/Platform/LocalSocialSdk.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Core/Debug.h"
 #include "engine/Platform/EventLog.h"
 #include "engine/Time/Time.h"

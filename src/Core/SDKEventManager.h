@@ -9,7 +9,9 @@
 
 namespace Engine {
 class IPublisherAnalytics;
-}
+struct MissionEvent;
+struct ProgressionEvent;
+}  // namespace Engine
 
 namespace Quillmoor::Core {
 
@@ -67,12 +69,16 @@ public:
     static std::string StepText(int step);
 
 private:
-    // Publisher events that wait until the mediation service is initialised.
-    void SendToPublisherWhenReady(std::function<void(Engine::IPublisherAnalytics&)> send);
+    // Publisher events that wait until the mediation service is initialised: sent at once when it
+    // is; otherwise with copies of their texts, from a sequence that waits for it.
+    void SendToPublisherWhenReady(void (Engine::IPublisherAnalytics::*report)(const Engine::ProgressionEvent&),
+                                  const Engine::ProgressionEvent& event);
+    void SendToPublisherWhenReady(void (Engine::IPublisherAnalytics::*report)(const Engine::MissionEvent&),
+                                  const Engine::MissionEvent& event);
     Engine::Coroutine DeferredPublisherEvent(std::function<void(Engine::IPublisherAnalytics&)> send);
-    static void SecondEvent(std::string_view name, const std::string& parameters);
+    static void SecondEvent(std::string_view name, std::string_view parameters);
     // Tracks the attribution event whose token the configuration gives under `name`.
-    static void AttributionEvent(const std::string& name);
+    static void AttributionEvent(std::string_view name);
 };
 
 }  // namespace Quillmoor::Core
