@@ -90,6 +90,7 @@ TEST(LocalReviewService, FailuresGoToTheFailureCallback) {
 
 TEST(LocalSocialSdk, InitialisesAtTheNextUpdateThenActivates) {
     EventLog log((PlatformTest::TestFolder() / "events.jsonl").string());
+    log.SetKeepLines(true);
     LocalSocialSdk social(log);
     int frame = 0;
     PlatformTest::LogCapture capture;
@@ -111,6 +112,7 @@ TEST(LocalSocialSdk, InitialisesAtTheNextUpdateThenActivates) {
 
 TEST(LocalAttribution, EventsWaitForStartAndAreLoggedByName) {
     EventLog log((PlatformTest::TestFolder() / "events.jsonl").string());
+    log.SetKeepLines(true);
     LocalAttribution attribution(log, {{"level_complete_1", "tkn002"}});
     PlatformTest::LogCapture capture;
 

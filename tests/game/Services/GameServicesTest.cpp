@@ -32,9 +32,12 @@ using Quillmoor::Core::BrickwiseDebugger;
 
 namespace {
 
-const std::vector<std::string>& Lines(testing_game::GameFixture& g) {
-    return g.objects.services.host->services()->log().Lines();
-}
+Engine::EventLog& Log(testing_game::GameFixture& g) { return g.objects.services.host->services()->log(); }
+
+// Made with the scene, before anything is written: the lines are kept from the first on.
+void KeepLines(testing_game::GameFixture& g) { Log(g).SetKeepLines(true); }
+
+const std::vector<std::string>& Lines(testing_game::GameFixture& g) { return Log(g).Lines(); }
 
 // The second service's events of that name: their parameter strings and game times.
 std::vector<std::pair<std::string, double>> Second(testing_game::GameFixture& g, const std::string& name) {
@@ -70,6 +73,7 @@ TEST(GameServices, AWonFirstLevelReportsItsStartOnboardingStepsAndCompletionWith
     std::string console;
     {
         testing_game::GameFixture g;
+        KeepLines(g);
         g.objects.services.host->services()->log().SetEcho(true);
         g.StartBot();
         ASSERT_TRUE(StepUntil(
@@ -112,6 +116,7 @@ TEST(GameServices, AWonFirstLevelReportsItsStartOnboardingStepsAndCompletionWith
 TEST(GameServices, ARestartReportsTheRestartedLevelAndItsPlayTime) {
     testing_files::LogCapture log;
     testing_game::GameFixture g(R"({"progressionLevel": 2, "tutorialStep": 9, "softCurrency": 40})");
+    KeepLines(g);
     g.world().Step(3.0f);
     g.game().m_UIManager->Restart();  // the restart button
     const auto restarts = Second(g, "LevelRestart");
@@ -125,6 +130,7 @@ TEST(GameServices, ARestartReportsTheRestartedLevelAndItsPlayTime) {
 TEST(GameServices, ACompletedStructurePartIsReportedWithTheStoredLevel) {
     testing_files::LogCapture log;
     testing_game::GameFixture g(R"({"progressionLevel": 2, "tutorialStep": 9})");
+    KeepLines(g);
     g.world().Step(1.0f);
     g.game().StructurePartCompleted(3);
     const auto parts = Second(g, "StructureTargetComplete");
@@ -135,6 +141,7 @@ TEST(GameServices, ACompletedStructurePartIsReportedWithTheStoredLevel) {
 TEST(GameServices, WithoutDebugTheLevelButtonsDoNothingButTheToggleStillSwitchesTwoBlockCards) {
     testing_files::LogCapture log;
     testing_game::GameFixture g;
+    KeepLines(g);
     g.world().Step(3.0f);
     const auto& objects = g.objects.services;
     EXPECT_FALSE(objects.debugPanel->activeSelf());
@@ -152,6 +159,7 @@ TEST(GameServices, WithoutDebugTheLevelButtonsDoNothingButTheToggleStillSwitches
 TEST(GameServices, WithDebugThePanelShowsAndItsButtonsSkipLevelsThroughTheNextLevelStep) {
     testing_files::LogCapture log;
     testing_game::GameFixture g;
+    KeepLines(g);
     EnableDebugPanel(g.objects.services);
     g.world().Step(5.0f);  // past the loading screen
     const BrickwiseDebugger& debugger = *g.objects.services.debugger;

@@ -162,8 +162,13 @@ TEST_F(SDKEventManagerTest, EveryReportWritesItsLinesForEachService) {
 TEST_F(SDKEventManagerTest, PublisherEventsWaitForTheMediationServiceTheOthersGoAtOnce) {
     events().LevelStarted(1, 0, 0);
     events().TutorialStep(1, "Initial_Onboarding");
-    EXPECT_EQ(NamesSince(0),
-              (std::vector<std::string>{"second_analytics/LevelStart", "second_analytics/TutorialStep"}));
+    events().TutorialStep(2, "Second_Step");  // its text is built where the first one's was
+    {
+        const std::string name = "Build a wall, then a roof";
+        events().MissionStarted(7, name);  // the name is gone before the event is sent
+    }
+    EXPECT_EQ(NamesSince(0), (std::vector<std::string>{"second_analytics/LevelStart", "second_analytics/TutorialStep",
+                                                       "second_analytics/TutorialStep"}));
     world.Step(1.0f);  // the mediation service was never started: they keep waiting
     EXPECT_EQ(Count("publisher_analytics/level_start"), 0);
 
@@ -172,5 +177,16 @@ TEST_F(SDKEventManagerTest, PublisherEventsWaitForTheMediationServiceTheOthersGo
     const auto names = NamesSince(0);
     const auto ready = std::find(names.begin(), names.end(), "ads/initialized");
     ASSERT_NE(ready, names.end());
-    EXPECT_EQ(std::count(ready, names.end(), "publisher_analytics/level_start"), 2);
+    EXPECT_EQ(std::count(ready, names.end(), "publisher_analytics/level_start"), 3);
+    std::vector<std::string> waited;
+    for (const std::string& line : BriefSince(0))
+        if (line.find("/level_start ") != std::string::npos || line.find("/mission_started ") != std::string::npos)
+            waited.push_back(line);
+    EXPECT_EQ(
+        waited,
+        (std::vector<std::string>{
+            R"(publisher_analytics/level_start {"attempt":1,"isTutorial":false,"level":1,"missionName":"Level","missionType":"Level","score":0})",
+            R"(publisher_analytics/level_start {"attempt":1,"isTutorial":true,"level":1,"missionName":"01_Initial_Onboarding","missionType":"tutorial"})",
+            R"(publisher_analytics/level_start {"attempt":1,"isTutorial":true,"level":1,"missionName":"02_Second_Step","missionType":"tutorial"})",
+            R"(publisher_analytics/mission_started {"attempt":1,"isTutorial":false,"missionId":"7","missionName":"Build a wall, then a roof","missionType":"mission"})"}));
 }

@@ -49,6 +49,7 @@ protected:
                                  LoadOverlayContent(std::string(BRICKWISE_SOURCE_DIR) + "/data/overlays.json"))
                        .messages.Get();
         objects = BuildServices(scene(), canvas->transform(), content, true);
+        local().log().SetKeepLines(true);
     }
     ~ServicesWorld() override { Engine::Application::Reset(); }
 
