@@ -697,6 +697,7 @@ MergeFeedback BuildMergeFeedback(Builder& b, Transform* root) {
     GameObject& risingObject = b.Stretch(root, "RisingTextPanel");
     auto& risingPanel = risingObject.AddComponent<RisingTextPanel>();
     risingPanel.m_RisingTextUITemplate = RisingTextTemplate(b.content());
+    risingPanel.m_ComboPanel = &comboPanel;
 
     return {&comboPanel, &risingPanel};
 }

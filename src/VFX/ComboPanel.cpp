@@ -24,3 +24,9 @@ void ComboPanel::EmitComboUI(const Engine::Vector3& position, int combo, int rew
     Quillmoor::Core::AudioManager::PlayOneShot("Combo",
                                                std::clamp(1.0f + 0.25f * static_cast<float>(index), 0.0f, 3.0f));
 }
+
+void ComboPanel::ShownParts(std::vector<Engine::Rect>& out) {
+    out.clear();
+    gameObject().GetComponentsInChildren<ComboUI>(m_Found, false);
+    for (const ComboUI* popup : m_Found) popup->ShownParts(out);
+}

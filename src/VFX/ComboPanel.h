@@ -4,7 +4,10 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Prefab.h"
+#include "engine/Math/Rect.h"
 #include "engine/Math/Vector3.h"
+
+class ComboUI;
 
 // The combo popups of merge chains, placed at the screen projection of a world point. Each popup
 // is a fresh copy of the template that frees itself when it is done; the panel keeps no list.
@@ -20,7 +23,12 @@ public:
     // A popup over `position` (2 units further up the board) with `combo` and
     // "+reward", the cheer of `multi`, and the "Combo" sound pitched up with the multiplier.
     void EmitComboUI(const Engine::Vector3& position, int combo, int reward, int multi);
+    // The screen boxes of every popup part now showing, in place of what `out` held.
+    void ShownParts(std::vector<Engine::Rect>& out);
 
 protected:
     void Awake() override;
+
+private:
+    std::vector<ComboUI*> m_Found;  // ShownParts' buffer, kept so asking does not reach the heap
 };

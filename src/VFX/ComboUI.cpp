@@ -65,6 +65,13 @@ void ComboUI::Retire() {
     gameObject().scene().Destroy(&gameObject());
 }
 
+void ComboUI::ShownParts(std::vector<Engine::Rect>& out) const {
+    for (const Engine::RectTransform* tr :
+         {m_ComboTransform.Get(), m_ComboAmountTransform.Get(), m_RewardTransform.Get(), m_CheerTransform.Get()})
+        if (tr && tr->gameObject().activeInHierarchy() && tr->transform().localScale().x > 0.0f)
+            out.push_back(tr->GetScreenRect());
+}
+
 Engine::Coroutine ComboUI::ElementAnimation(Engine::Ref<Engine::RectTransform> tr, float speed, bool* done) {
     float t = 0.0f;
     while (t < 1.0f) {

@@ -1,9 +1,11 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/AnimationCurve.h"
+#include "engine/Math/Rect.h"
 #include "engine/Math/Vector3.h"
 #include "engine/Render/ParticleSystem.h"
 #include "engine/UI/RectTransform.h"
@@ -37,6 +39,8 @@ public:
     // Ends the popup at once (a newer one takes its place): its sequences stop, it deactivates
     // and goes, as at the end of its own sequence.
     void Retire();
+    // The screen boxes of the parts now showing (grown past nothing), added to `out`.
+    void ShownParts(std::vector<Engine::Rect>& out) const;
 
 private:
     Engine::Coroutine PopupSequence(bool comboShown, bool hasCheer, float speed);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "VFX/ComboPanel.h"
 #include "VFX/RisingTextUI.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Transform.h"
@@ -49,5 +50,73 @@ void RisingTextPanel::MakeRoomFor(RisingTextUI& _Shown) {
             box.rect.y += up;
         }
         placed.push_back(box.rect);
+    }
+}
+
+namespace {
+// Side by side, or at least `gap` apart (less a hair, for the rounding of a box just placed).
+bool Apart(const Engine::Rect& a, const Engine::Rect& b, float gap) {
+    const float g = gap - 0.01f;
+    return a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMin() >= b.yMax() + g || a.yMax() + g <= b.yMin();
+}
+}  // namespace
+
+void RisingTextPanel::LateUpdate() {
+    ComboPanel* combos = m_ComboPanel.Get();
+    if (!combos) return;
+    combos->ShownParts(m_Parts);
+    gameObject().GetComponentsInChildren<RisingTextUI>(m_Found, false);
+    if (m_Parts.empty()) {
+        for (RisingTextUI* text : m_Found) text->SetClearSide(0);
+        return;
+    }
+    const float gap = 0.01f * static_cast<float>(Engine::Screen::height());
+    float partsLow = m_Parts.front().yMin(), partsHigh = m_Parts.front().yMax();
+    for (const Engine::Rect& part : m_Parts) {
+        partsLow = std::min(partsLow, part.yMin());
+        partsHigh = std::max(partsHigh, part.yMax());
+    }
+    std::vector<Box>& texts = m_Others;
+    texts.clear();
+    for (RisingTextUI* text : m_Found) {
+        if (!text->IsShown()) continue;
+        const auto* rect = text->gameObject().GetComponent<Engine::RectTransform>();
+        if (!rect) continue;
+        const Engine::Rect r = rect->GetScreenRect();
+        if (text->ClearSide() == 0) {
+            // The side of the part it runs into, else of the popups as a whole.
+            float middle = (partsLow + partsHigh) * 0.5f;
+            for (const Engine::Rect& part : m_Parts)
+                if (!Apart(r, part, gap)) {
+                    middle = part.center().y;
+                    break;
+                }
+            text->SetClearSide(r.center().y < middle ? -1 : 1);
+        }
+        texts.push_back({text, r});
+    }
+    // Those under the popups from the top down, then those over them from the bottom up: each
+    // goes its way until it is clear of the parts and of the texts already placed.
+    std::sort(texts.begin(), texts.end(), [](const Box& a, const Box& b) {
+        const int sa = a.text->ClearSide(), sb = b.text->ClearSide();
+        if (sa != sb) return sa < sb;
+        return sa < 0 ? a.rect.y > b.rect.y : a.rect.y < b.rect.y;
+    });
+    std::vector<Engine::Rect>& placed = m_Placed;
+    placed.assign(m_Parts.begin(), m_Parts.end());
+    for (Box& box : texts) {
+        const bool down = box.text->ClearSide() < 0;
+        Engine::Rect r = box.rect;
+        // Going one way only, each box is passed at most once.
+        for (std::size_t pass = 0; pass <= placed.size(); ++pass) {
+            auto hit = std::find_if(placed.begin(), placed.end(),
+                                    [&](const Engine::Rect& other) { return !Apart(r, other, gap); });
+            if (hit == placed.end()) break;
+            r.y = down ? hit->yMin() - gap - r.height : hit->yMax() + gap;
+        }
+        placed.push_back(r);
+        if (r.y != box.rect.y)
+            box.text->transform().SetPosition(box.text->transform().position() +
+                                              Engine::Vector3{0.0f, r.y - box.rect.y, 0.0f});
     }
 }

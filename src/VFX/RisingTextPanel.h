@@ -4,9 +4,11 @@
 
 #include "engine/Core/Component.h"
 #include "engine/Core/Prefab.h"
+#include "engine/Core/Ref.h"
 #include "engine/Math/Rect.h"
 #include "engine/Math/Vector3.h"
 
+class ComboPanel;
 class RisingTextUI;
 
 // The rising score texts of merges, placed at the screen projection of a world point. Each text
@@ -17,6 +19,9 @@ public:
     Engine::Prefab m_RisingTextUITemplate;
     // The template's object name, read when the panel wakes.
     std::string m_RisingTextUIName;
+    // The combo popups, whose parts the texts keep clear of (a chain's reward would otherwise sit
+    // in the path of its score text).
+    Engine::Ref<ComboPanel> m_ComboPanel;
 
     // "+value" over `position`, rising after `_Delay` seconds.
     void EmitText(int value, const Engine::Vector3& position, float _Delay);
@@ -26,6 +31,10 @@ public:
 
 protected:
     void Awake() override;
+    // After the texts have risen for the frame: each one that would run into a popup's part is
+    // held on its side of it (under it when it comes from below, as a rising text does), and the
+    // texts beyond it give way in turn.
+    void LateUpdate() override;
 
 private:
     // MakeRoomFor's buffers, kept so showing a text does not reach the heap.
@@ -36,4 +45,5 @@ private:
     std::vector<RisingTextUI*> m_Found;
     std::vector<Box> m_Others;
     std::vector<Engine::Rect> m_Placed;
+    std::vector<Engine::Rect> m_Parts;
 };

@@ -36,11 +36,16 @@ public:
     void Lift(float pixels) { m_LiftTarget += pixels; }
     // How far the lifts asked for so far are still to go, in pixels.
     float PendingLift() const { return m_LiftTarget - m_Lift; }
+    // Which side of the combo popups the text keeps to: -1 under, +1 over, 0 not chosen yet. The
+    // panel chooses once, so a text held under a popup does not leap over it as it rises.
+    int ClearSide() const { return m_ClearSide; }
+    void SetClearSide(int side) { m_ClearSide = side; }
 
 private:
     bool m_Shown = false;
     float m_Lift = 0.0f;
     float m_LiftTarget = 0.0f;
+    int m_ClearSide = 0;
 
     Engine::Coroutine RiseSequence(Engine::Vector3 target, float duration, float _Delay);
 };

@@ -210,6 +210,54 @@ TEST_F(MergeFeedbackTest, TheRisingTextsOfAChainStackUpInsteadOfOverlapping) {
     EXPECT_GT(framesBothShown, 30) << "the chain's texts were on screen together";
 }
 
+TEST_F(MergeFeedbackTest, AChainsScoreTextsKeepClearOfItsComboPopup) {
+    // The board's camera looks down on it, so a popup (2 units up the board) shows above the
+    // merged cell, in the path of the cell's rising score text. A chain's merges, as the game
+    // sends them: the popup at once, the score text half a second later.
+    Transform& camera = Camera::main()->transform();
+    camera.SetPosition({0.0f, 13.0f, -6.0f});
+    camera.SetEulerAngles({62.0f, 0.0f, 0.0f});
+    struct Merge {
+        Vector3 cell;
+        int combo, reward, score;
+    };
+    const Merge chain[] = {{{0, 0, 0}, 1, 5, 20}, {{0, 0, 1}, 2, 10, 80}, {{1, 0, 1}, 3, 15, 240}};
+    int framesTogether = 0;
+    std::vector<Rect> parts;
+    for (std::size_t m = 0; m < std::size(chain) + 3; ++m) {
+        if (m < std::size(chain)) {
+            const Merge& merge = chain[m];
+            if (merge.combo > 1) combos->EmitComboUI(merge.cell, merge.combo, merge.reward, merge.combo);
+            texts->EmitText(merge.score, merge.cell, 0.5f);
+        }
+        for (int frame = 0; frame < 45; ++frame) {
+            world.StepFrames(1);
+            combos->ShownParts(parts);
+            bool together = false;
+            std::vector<Rect> settled;  // the texts still make room for each other
+            for (RisingTextUI* t : texts->gameObject().GetComponentsInChildren<RisingTextUI>(false)) {
+                if (!t->IsShown()) continue;
+                const Rect a = t->gameObject().GetComponent<RectTransform>()->GetScreenRect();
+                if (t->PendingLift() <= 0.0f) settled.push_back(a);
+                for (const Rect& b : parts) {
+                    together = true;
+                    EXPECT_TRUE(a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() ||
+                                b.yMax() <= a.yMin())
+                        << "merge " << m << " frame " << frame << ": " << t->m_Text->text << " at " << a.y
+                        << " runs into a popup part at " << b.y;
+                }
+            }
+            for (std::size_t i = 0; i < settled.size(); ++i)
+                for (std::size_t j = i + 1; j < settled.size(); ++j)
+                    EXPECT_TRUE(settled[i].yMax() <= settled[j].yMin() + 0.5f ||
+                                settled[j].yMax() <= settled[i].yMin() + 0.5f)
+                        << "merge " << m << " frame " << frame << ": two texts overlap";
+            framesTogether += together;
+        }
+    }
+    EXPECT_GT(framesTogether, 60) << "texts and popups were on screen together";
+}
+
 struct ValueCase {
     int value;
     int valueMin, valueMax;
