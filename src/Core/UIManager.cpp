@@ -63,6 +63,22 @@ void UIManager::Start() {
     if (TownScenePanel* town = m_TownScenePanel.Get())
         s.Connect(
             town->OnTownOpenPressed, [this] { OnTownOpen(); }, town);
+    // The library's window would leave a corner of the town button showing under it.
+    if (MergeLibraryPanel* library = m_MergeLibraryPanel.Get())
+        s.Connect(
+            library->OnCatalogueShown,
+            [this](bool shown) {
+                TownScenePanel* town = m_TownScenePanel.Get();
+                if (!town) return;
+                if (shown && town->gameObject().activeSelf()) {
+                    town->ActivateTownPanel(false);
+                    m_TownButtonAwayForLibrary = true;
+                } else if (!shown && m_TownButtonAwayForLibrary) {
+                    town->ActivateTownPanel(true);
+                    m_TownButtonAwayForLibrary = false;
+                }
+            },
+            library);
 }
 
 void UIManager::OnDestroy() { m_PanelSubscriptions.DisconnectAll(); }
@@ -178,6 +194,7 @@ void UIManager::ActivateMainScenePanel(bool _IsActive) {
 }
 
 void UIManager::ActivateTownButton(bool _IsActive) {
+    m_TownButtonAwayForLibrary = false;
     if (TownScenePanel* town = m_TownScenePanel.Get()) town->ActivateTownPanel(_IsActive);
 }
 

@@ -146,6 +146,9 @@ protected:
     std::shared_ptr<SettingsData> m_SettingsData;
     std::function<void()> m_OnNewMaterialClosed;  // the claim's action while the panel is up
     bool m_SideButtonsMirrored = false;
+    // The town button was put away for the open library, to come back when it closes (unless the
+    // game has shown or hidden it since).
+    bool m_TownButtonAwayForLibrary = false;
 
 private:
     // Stores one choice in the record's settings (made if missing) and raises OnSettignsChanged.

@@ -88,8 +88,11 @@ void MergeLibraryPanel::ActivateMergeLibraryPanel(bool _IsActive) {
         }
         return;
     }
-    if (Quillmoor::UI::UIPanel* catalogue = m_CataloguePanel.Get()) catalogue->ForceClosePanel();
+    Quillmoor::UI::UIPanel* catalogue = m_CataloguePanel.Get();
+    const bool wasShown = catalogue && catalogue->gameObject().activeSelf();
+    if (catalogue) catalogue->ForceClosePanel();
     if (open) open->ClosePanel();
+    if (wasShown) OnCatalogueShown(false);
 }
 
 void MergeLibraryPanel::InitializeMergeLibrary() {
@@ -188,6 +191,7 @@ void MergeLibraryPanel::OpenButton() {
     if (Quillmoor::UI::UIPanel* catalogue = m_CataloguePanel.Get()) catalogue->OpenPanel();
     auto wood = m_ItemPages.find(BlockType::Wood);
     if (wood != m_ItemPages.end()) PanelOpenRequested(wood->second.Get());
+    OnCatalogueShown(true);
 }
 
 void MergeLibraryPanel::CloseButton() {
@@ -197,6 +201,7 @@ void MergeLibraryPanel::CloseButton() {
     }
     if (Quillmoor::UI::UIButton* close = m_CloseButton.Get()) close->SetInteractibility(false);
     if (Quillmoor::UI::UIPanel* catalogue = m_CataloguePanel.Get()) catalogue->ClosePanel();
+    OnCatalogueShown(false);
 }
 
 void MergeLibraryPanel::PanelOpenRequested(ItemPage* page) {

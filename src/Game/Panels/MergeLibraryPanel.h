@@ -6,6 +6,7 @@
 #include "Game/Board/BlockType.h"
 #include "UI/UIButton.h"
 #include "UI/UIPanel.h"
+#include "engine/Core/Event.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
@@ -38,6 +39,8 @@ public:
     int m_IconSize = 128;
     // Pulses the open button from a new discovery until the catalogue is opened.
     Engine::Ref<UIPulseAnimation> m_OpenButtonPulse;
+    // The catalogue opens (true) or closes (false): the buttons beside the board make way for it.
+    Engine::Event<bool> OnCatalogueShown;
 
     // Shown: the open button pops in and becomes interactable. Hidden: the catalogue closes at
     // once and the open button pops out.

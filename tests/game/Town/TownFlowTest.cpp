@@ -8,6 +8,7 @@
 #include "Game/Construction/HousePartInConstruction.h"
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Game/Level/ProgressionSO.h"
+#include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Town/HoldToBuildController.h"
 #include "Game/Town/TownManager.h"
 #include "Game/Town/TownScenePanel.h"
@@ -119,6 +120,33 @@ TEST(TownFlow, TheTownButtonAndPlayBringThePlayerBack) {
     EXPECT_EQ(g.game().gameState(), State::Started);
     EXPECT_EQ(g.HandCount(), 3);
     EXPECT_FALSE(town.m_TownParent->activeSelf());
+}
+
+TEST(TownFlow, TheOpenLibraryPutsTheTownButtonAwayAndBringsItBackAsItCloses) {
+    // The window would leave a corner of the button showing under its own.
+    GameFixture g(Record(3, 300, {{"Wood", 1, 0, 0}}));
+    PressPlay(g);
+    g.world().Step(4.0f);  // the loading screen has let go of the pointer
+    MergeLibraryPanel& library = *g.game().m_UIManager->m_MergeLibraryPanel;
+    const Engine::GameObject& town = g.objects.ui.townScenePanel->gameObject();
+    ASSERT_TRUE(town.activeInHierarchy());
+    Tap(library.m_OpenButton->gameObject());
+    g.world().Step(1.0f);
+    ASSERT_TRUE(library.m_CataloguePanel->gameObject().activeInHierarchy());
+    EXPECT_FALSE(town.activeInHierarchy());
+    Tap(library.m_CloseButton->gameObject());
+    g.world().Step(1.0f);
+    EXPECT_FALSE(library.m_CataloguePanel->gameObject().activeInHierarchy());
+    EXPECT_TRUE(town.activeInHierarchy());
+    EXPECT_TRUE(g.objects.ui.townScenePanel->m_TownButton->m_Button->interactable);
+
+    // What the game asks of the button meanwhile stands when the library closes.
+    Tap(library.m_OpenButton->gameObject());
+    g.world().Step(1.0f);
+    g.game().m_UIManager->ActivateTownButton(false);
+    Tap(library.m_CloseButton->gameObject());
+    g.world().Step(1.0f);
+    EXPECT_FALSE(town.activeInHierarchy());
 }
 
 TEST(TownFlow, HouseLabelsShowOnlyWhileTheCameraIsInTheTownNotOnTheFlights) {
