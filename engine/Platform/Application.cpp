@@ -175,7 +175,8 @@ std::string Application::platform() {
 
 void Application::SetPlatformOverride(std::string name) { g_PlatformOverride = std::move(name); }
 
-std::string Application::persistentDataPath() {
+const std::string& Application::persistentDataPath() {
+    static const std::string kWorkingFolder = ".";
     if (!g_DataPath.empty()) return g_DataPath;
     std::string error;
     if (const char* env = std::getenv("BRICKWISE_DATA_DIR"); env && *env) {
@@ -185,7 +186,7 @@ std::string Application::persistentDataPath() {
     if (!PrepareFolder(DefaultDataFolder(), g_DataPath, error)) {
         Debug::LogError("Application: the data folder is not usable: " + error);
         g_DataPath.clear();
-        return ".";
+        return kWorkingFolder;
     }
     return g_DataPath;
 }

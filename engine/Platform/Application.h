@@ -24,7 +24,7 @@ public:
     // The folder for saved data, created on first use, without a trailing separator. Chosen from,
     // in order: SetPersistentDataPath, the BRICKWISE_DATA_DIR environment variable, the user's
     // per-application folder.
-    static std::string persistentDataPath();
+    static const std::string& persistentDataPath();
     // Chooses the data folder (the --data-dir option). Returns false, with a log line, when the
     // path is empty, names something that is not a folder, or cannot be created.
     static bool SetPersistentDataPath(std::string_view path);

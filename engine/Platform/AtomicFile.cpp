@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Platform/PersistentStorage.h"
 
@@ -43,7 +42,7 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 // The folder's own entry must reach the disk too, or a power cut can undo the rename.
-void SyncFolder(const fs::path& folder) {
+void SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
@@ -62,53 +61,79 @@ std::string UtcStamp() {
 }  // namespace
 
 AtomicFile::ReadResult AtomicFile::Read(const std::string& path, std::string& contents, std::string* error) {
-    contents.clear();
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) return ReadResult::Missing;
-    if (ec) {
-        SetError(error, "cannot inspect " + path + ": " + ec.message());
-        return ReadResult::Failed;
-    }
-    if (!fs::is_regular_file(status)) {
-        SetError(error, path + " is not a regular file");
-        return ReadResult::Failed;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SetError(error, "cannot open " + path + ": " + ErrnoText());
-        return ReadResult::Failed;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        SetError(error, "cannot read " + path + ": " + ErrnoText());
-        return ReadResult::Failed;
-    }
-    contents = std::move(buffer).str();
-    return ReadResult::Ok;
+    return Target(path).Read(contents, error);
 }
 
 bool AtomicFile::Write(const std::string& path, std::string_view contents, std::string* error) {
-    const fs::path target(path);
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
+    return Target(path).Write(contents, error);
+}
 
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        SetError(error, "cannot create folder " + folder.string() + ": " + ec.message());
-        return false;
+AtomicFile::Target::Target(std::string path) : m_Path(std::move(path)) {
+    const fs::path folder = fs::path(m_Path).parent_path();
+    m_Folder = folder.empty() ? std::string(".") : folder.string();
+    m_Template = m_Path + ".tmp-XXXXXX";
+    m_Temporary.reserve(m_Template.size());
+}
+
+AtomicFile::ReadResult AtomicFile::Target::Read(std::string& contents, std::string* error) const {
+    contents.clear();
+    struct stat status {};
+    if (::stat(m_Path.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+        SetError(error, "cannot inspect " + m_Path + ": " + ErrnoText());
+        return ReadResult::Failed;
     }
+    if (!S_ISREG(status.st_mode)) {
+        SetError(error, m_Path + " is not a regular file");
+        return ReadResult::Failed;
+    }
+    const int fd = ::open(m_Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, "cannot open " + m_Path + ": " + ErrnoText());
+        return ReadResult::Failed;
+    }
+    // Room for the whole file and a byte more, so that its end shows without growing the buffer;
+    // a file that grew meanwhile is still read to its end.
+    std::size_t used = 0;
+    contents.resize(std::max(contents.capacity(), static_cast<std::size_t>(status.st_size) + 1));
+    for (;;) {
+        if (used == contents.size()) contents.resize(contents.size() * 2);
+        const ssize_t n = ::read(fd, contents.data() + used, contents.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const std::string reason = ErrnoText();
+            ::close(fd);
+            contents.clear();
+            SetError(error, "cannot read " + m_Path + ": " + reason);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    contents.resize(used);
+    return ReadResult::Ok;
+}
 
+bool AtomicFile::Target::Write(std::string_view contents, std::string* error) {
     // A fresh name, created exclusively: a file or link planted at a guessable name (or a second
     // writer's temporary file) is never opened, so a save cannot be sent through a link out of the
     // folder. mkstemp creates with O_EXCL, which also refuses an existing link.
-    std::string name = target.string() + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    const fs::path temporary(name);
+    m_Temporary.assign(m_Template);
+    int fd = ::mkstemp(m_Temporary.data());
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        // The folder is made by the first write into it (and again should it have gone).
+        std::error_code ec;
+        fs::create_directories(m_Folder, ec);
+        if (ec) {
+            SetError(error, "cannot create folder " + m_Folder + ": " + ec.message());
+            return false;
+        }
+        m_Temporary.assign(m_Template);
+        fd = ::mkstemp(m_Temporary.data());
+    }
     if (fd < 0) {
-        SetError(error, "cannot create a temporary file beside " + path + ": " + ErrnoText());
+        SetError(error, "cannot create a temporary file beside " + m_Path + ": " + ErrnoText());
         return false;
     }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -116,23 +141,23 @@ bool AtomicFile::Write(const std::string& path, std::string_view contents, std::
     const std::string writeError = written ? std::string() : ErrnoText();
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
-        SetError(error, "cannot write " + temporary.string() + ": " + (written ? ErrnoText() : writeError));
-        ::unlink(temporary.c_str());
+        SetError(error, "cannot write " + m_Temporary + ": " + (written ? ErrnoText() : writeError));
+        ::unlink(m_Temporary.c_str());
         return false;
     }
 
     if (g_SimulateCrashBeforeRename) {
         // Leave the temporary file behind, exactly as a crash at this point would.
-        SetError(error, "simulated crash before replacing " + path);
+        SetError(error, "simulated crash before replacing " + m_Path);
         return false;
     }
 
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        SetError(error, "cannot replace " + path + ": " + ErrnoText());
-        ::unlink(temporary.c_str());
+    if (::rename(m_Temporary.c_str(), m_Path.c_str()) != 0) {
+        SetError(error, "cannot replace " + m_Path + ": " + ErrnoText());
+        ::unlink(m_Temporary.c_str());
         return false;
     }
-    SyncFolder(folder);
+    SyncFolder(m_Folder);
     PersistentStorage::Commit();
     return true;
 }

@@ -28,6 +28,26 @@ public:
     // is lost when it is replaced. Returns the new path, or an empty string (and *error).
     static std::string SetAside(const std::string& path, std::string* error);
 
+    // One path's reads and writes, with every name they need made once: reading into a buffer
+    // that has room and writing again ask the heap for nothing, for a file saved over and over.
+    class Target {
+    public:
+        explicit Target(std::string path);
+
+        const std::string& path() const { return m_Path; }
+
+        // As AtomicFile::Read; contents keeps its room.
+        ReadResult Read(std::string& contents, std::string* error) const;
+        // As AtomicFile::Write.
+        bool Write(std::string_view contents, std::string* error);
+
+    private:
+        std::string m_Path;
+        std::string m_Folder;
+        std::string m_Template;   // "<path>.tmp-XXXXXX"
+        std::string m_Temporary;  // the name mkstemp made of it
+    };
+
     // Test hook: while on, Write stops once the temporary file is complete and synced, as if
     // the process had died just before the rename, and returns false.
     static void SimulateCrashBeforeRename(bool enabled);

@@ -24,6 +24,9 @@ public:
     const std::string& Path() const { return m_Path; }
     // Whether the file is on disk now (not whether it has unsaved values).
     bool FileExists() const;
+    // Whether Flush refuses because the file there could not be read (and writing over it would
+    // lose it).
+    bool writeBlocked() const { return m_WriteBlocked; }
 
     // Stores a value in memory under name, replacing what was there.
     void Save(std::string_view name, int value);

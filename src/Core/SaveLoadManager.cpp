@@ -18,6 +18,7 @@
 #include "engine/Platform/Application.h"
 #include "engine/Platform/AtomicFile.h"
 #include "engine/Platform/DataFolderLock.h"
+#include "engine/Platform/JsonWriter.h"
 #include "engine/Platform/SaveFile.h"
 
 namespace Quillmoor::Core {
@@ -29,47 +30,132 @@ namespace {
 
 // --- Writing -----------------------------------------------------------------------------------
 // Every record is written by walking its field list, so what is saved is exactly what is read.
+// The text is streamed into a kept buffer in the form the JSON library prints (its key order,
+// its digits, two spaces of indentation), so a save in steady play asks the heap for nothing.
 
-json ToJson(bool value) { return value; }
-json ToJson(int value) { return value; }
-// A non-finite number has no JSON form; null reads back as a damaged value and the default.
-json ToJson(float value) { return std::isfinite(value) ? json(static_cast<double>(value)) : json(); }
-json ToJson(BlockType type) { return BlockTypeName(type); }
-json ToJson(const Engine::Vector2Int& index) { return json{{"x", index.x}, {"y", index.y}}; }
-json ToJson(const std::shared_ptr<SettingsData>& settings);
-template <class T>
-json ToJson(const std::vector<T>& list);
-json ToJson(const std::shared_ptr<GameData::BlockLevels>& levels);
-json ToJson(const std::map<int, int>& slots);
-
+// A record's fields in the order the file holds them: by name, as the library sorts an object.
 template <class Record>
-json RecordToJson(const Record& record) {
-    json out = json::object();
-    Record::ForEachField([&](const auto& field) { out[field.name] = ToJson(record.*field.member); });
-    return out;
+const std::vector<int>& FieldsByName() {
+    static const std::vector<int> order = [] {
+        std::vector<std::string_view> names;
+        Record::ForEachField([&](const auto& field) { names.emplace_back(field.name); });
+        std::vector<int> indices(names.size());
+        for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int>(i);
+        std::sort(indices.begin(), indices.end(), [&](int a, int b) { return names[a] < names[b]; });
+        return indices;
+    }();
+    return order;
 }
 
-json ToJson(const std::shared_ptr<SettingsData>& settings) { return settings ? RecordToJson(*settings) : json(); }
+class RecordWriter {
+public:
+    explicit RecordWriter(Engine::JsonWriter& out) : m_Out(out) {
+        m_Levels.reserve(16);
+        m_Slots.reserve(16);
+    }
 
-template <class T>
-json ToJson(const std::vector<T>& list) {
-    json out = json::array();
-    for (const T& item : list) out.push_back(RecordToJson(item));
-    return out;
-}
+    // The field at index in Record's list, under its name.
+    template <class Record>
+    void WriteField(const Record& record, int index) {
+        int i = 0;
+        Record::ForEachField([&](const auto& field) {
+            if (i++ != index) return;
+            m_Out.Key(field.name);
+            Write(record.*field.member);
+        });
+    }
 
-json ToJson(const std::shared_ptr<GameData::BlockLevels>& levels) {
-    json out = json::object();
-    if (levels)
-        for (const auto& [type, level] : *levels) out[BlockTypeName(type)] = level;
-    return out;
-}
+    template <class Record>
+    void WriteRecord(const Record& record) {
+        m_Out.BeginObject();
+        for (const int index : FieldsByName<Record>()) WriteField(record, index);
+        m_Out.EndObject();
+    }
 
-json ToJson(const std::map<int, int>& slots) {
-    json out = json::object();
-    for (const auto& [slot, value] : slots) out[std::to_string(slot)] = value;
-    return out;
-}
+private:
+    void Write(bool value) { m_Out.Bool(value); }
+    void Write(int value) { m_Out.Int(value); }
+    // A non-finite number has no JSON form; null reads back as a damaged value and the default.
+    void Write(float value) { m_Out.Double(static_cast<double>(value)); }
+    void Write(BlockType type) { m_Out.String(BlockTypeName(type)); }
+
+    void Write(const Engine::Vector2Int& index) {
+        m_Out.BeginObject();
+        m_Out.Key("x");
+        m_Out.Int(index.x);
+        m_Out.Key("y");
+        m_Out.Int(index.y);
+        m_Out.EndObject();
+    }
+
+    void Write(const std::shared_ptr<SettingsData>& settings) {
+        if (settings)
+            WriteRecord(*settings);
+        else
+            m_Out.Null();
+    }
+
+    template <class T>
+    void Write(const std::vector<T>& list) {
+        m_Out.BeginArray();
+        for (const T& item : list) WriteRecord(item);
+        m_Out.EndArray();
+    }
+
+    // Keyed by material name, in name order. Should two materials share a name, the later one
+    // stands, as it did when the map was copied into a JSON object.
+    void Write(const std::shared_ptr<GameData::BlockLevels>& levels) {
+        m_Levels.clear();
+        if (levels)
+            for (const auto& [type, level] : *levels)
+                m_Levels.push_back({BlockTypeName(type), static_cast<int>(m_Levels.size()), level});
+        std::sort(m_Levels.begin(), m_Levels.end(), [](const Level& a, const Level& b) {
+            return a.name != b.name ? a.name < b.name : a.order < b.order;
+        });
+        m_Out.BeginObject();
+        for (std::size_t i = 0; i < m_Levels.size(); ++i) {
+            if (i + 1 < m_Levels.size() && m_Levels[i + 1].name == m_Levels[i].name) continue;
+            m_Out.Key(m_Levels[i].name);
+            m_Out.Int(m_Levels[i].level);
+        }
+        m_Out.EndObject();
+    }
+
+    // Keyed by the slot number's digits, in the order of those texts ("10" before "2").
+    void Write(const std::map<int, int>& slots) {
+        m_Slots.clear();
+        for (const auto& [slot, value] : slots) {
+            Slot entry{};
+            entry.length = static_cast<int>(std::to_chars(entry.digits, entry.digits + sizeof entry.digits, slot).ptr -
+                                            entry.digits);
+            entry.value = value;
+            m_Slots.push_back(entry);
+        }
+        std::sort(m_Slots.begin(), m_Slots.end(), [](const Slot& a, const Slot& b) { return a.key() < b.key(); });
+        m_Out.BeginObject();
+        for (const Slot& entry : m_Slots) {
+            m_Out.Key(entry.key());
+            m_Out.Int(entry.value);
+        }
+        m_Out.EndObject();
+    }
+
+    struct Level {
+        std::string_view name;
+        int order;
+        int level;
+    };
+    struct Slot {
+        char digits[12];
+        int length;
+        int value;
+        std::string_view key() const { return {digits, static_cast<std::size_t>(length)}; }
+    };
+
+    Engine::JsonWriter& m_Out;
+    std::vector<Level> m_Levels;
+    std::vector<Slot> m_Slots;
+};
 
 // --- Reading -----------------------------------------------------------------------------------
 // A value of the wrong kind keeps the field's default, for that field only, with one warning; a
@@ -337,22 +423,135 @@ void RemoveEntry(const fs::path& path, bool isFolder) {
     if (ec) Engine::Debug::LogError("ClearGameData: could not delete " + path.string() + ": " + ec.message());
 }
 
+// A member of the saved file, in the file's order: one of the record's fields, or one that a
+// newer version stored.
+struct FileMember {
+    std::string_view name;
+    int field;    // index in GameData's list, or -1
+    int unknown;  // index in the kept unknown members, or -1
+};
+
+// Room for a file of this size and then some, so that a record growing a little (a fuller board)
+// needs no larger buffers.
+void KeepRoom(std::string& buffer, std::size_t size) {
+    constexpr std::size_t kFloor = 32 * 1024;
+    if (buffer.capacity() < size + size / 2 || buffer.capacity() < kFloor) buffer.reserve(std::max(2 * size, kFloor));
+}
+
 }  // namespace
+
+// What the saves keep from one to the next for one data folder: the file's names, the writer
+// and its buffer, the file as last written, and what a newer version stored in it that this one
+// does not know (written back in its place among the keys at every save, as opening and saving
+// the file did).
+struct SaveLoadManager::Kept {
+    struct Unknown {
+        std::string key;
+        std::string quotedKey;
+        json value;
+    };
+
+    Kept(std::string dataFolder, std::string path)
+        : folder(std::move(dataFolder)), target(std::move(path)), records(writer) {
+        // The fields' orders are worked out once, here rather than in the first save.
+        FieldsByName<GameData>();
+        FieldsByName<SettingsData>();
+        FieldsByName<GridData>();
+        FieldsByName<HandData>();
+    }
+
+    std::string folder;
+    Engine::AtomicFile::Target target;
+    Engine::JsonWriter writer{2};
+    RecordWriter records;
+    std::string onDisk;   // the file as found before a save
+    std::string written;  // the file as this manager last wrote or read it
+    bool known = false;   // written, unknown and members describe the file
+    std::vector<Unknown> unknown;
+    std::vector<FileMember> members;
+};
+
+SaveLoadManager::SaveLoadManager() = default;
+SaveLoadManager::~SaveLoadManager() = default;
 
 std::string SaveLoadManager::SaveFilePath() {
     return (fs::path(Engine::Application::persistentDataPath()) / (std::string(kSaveName) + ".json")).string();
 }
 
+SaveLoadManager::Kept& SaveLoadManager::KeptForFolder() {
+    const std::string& folder = Engine::Application::persistentDataPath();
+    if (!m_Kept || m_Kept->folder != folder) m_Kept = std::make_unique<Kept>(folder, SaveFilePath());
+    return *m_Kept;
+}
+
+void SaveLoadManager::KeepUnknownMembers(const Engine::SaveFile& file) {
+    Kept& kept = *m_Kept;
+    kept.unknown.clear();
+    kept.members.clear();
+    const std::vector<std::string> fields = GameData::FieldNames();
+    for (const std::string& key : file.Keys())
+        if (std::find(fields.begin(), fields.end(), key) == fields.end())
+            kept.unknown.push_back({key, Engine::JsonWriter::Quoted(key), file.Load(key, json())});
+    int index = 0;
+    GameData::ForEachField([&](const auto& field) { kept.members.push_back({field.name, index++, -1}); });
+    for (std::size_t i = 0; i < kept.unknown.size(); ++i)
+        kept.members.push_back({kept.unknown[i].key, -1, static_cast<int>(i)});
+    std::sort(kept.members.begin(), kept.members.end(),
+              [](const FileMember& a, const FileMember& b) { return a.name < b.name; });
+}
+
 void SaveLoadManager::SaveGameData(const GameData& gameData) {
-    // Opening keeps any value a newer version stored; Flush replaces the file atomically.
-    Engine::SaveFile file(SaveFilePath());
-    GameData::ForEachField([&](const auto& field) { file.Save(field.name, ToJson(gameData.*field.member)); });
-    file.Flush();  // logs its own failure; the previous file then stays as it was
+    Kept& kept = KeptForFolder();
+    std::string error;
+    // The file is read back first. When it is what the last save wrote, the members it keeps for
+    // a newer version are the kept ones; otherwise (the first save, or the file changed since)
+    // it is opened in full, which sets a damaged file aside and keeps any value a newer version
+    // stored.
+    const bool unchanged = kept.known && kept.target.Read(kept.onDisk, &error) == Engine::AtomicFile::ReadResult::Ok &&
+                           kept.onDisk == kept.written;
+    if (!unchanged) {
+        kept.known = false;
+        const Engine::SaveFile file(kept.target.path());
+        if (file.writeBlocked()) {
+            Engine::Debug::LogError("SaveFile: not writing " + file.Path() +
+                                    ": the file there could not be read at start");
+            return;
+        }
+        KeepUnknownMembers(file);
+    }
+
+    Engine::JsonWriter& out = kept.writer;
+    out.Clear();
+    out.BeginObject();
+    for (const FileMember& member : kept.members) {
+        if (member.field >= 0) {
+            kept.records.WriteField(gameData, member.field);
+            continue;
+        }
+        const Kept::Unknown& unknown = kept.unknown[static_cast<std::size_t>(member.unknown)];
+        out.QuotedKey(unknown.quotedKey);
+        out.Value(unknown.value);
+    }
+    out.EndObject();
+    out.buffer().push_back('\n');
+
+    const std::string& text = out.text();
+    if (!kept.target.Write(text, &error)) {
+        // The previous file stays as it was.
+        Engine::Debug::LogError("SaveFile: " + error);
+        return;
+    }
+    KeepRoom(kept.written, text.size());
+    KeepRoom(kept.onDisk, text.size());
+    KeepRoom(out.buffer(), text.size());
+    kept.written.assign(text);
+    kept.known = true;
 }
 
 GameData SaveLoadManager::LoadGameData() {
     GameData data;
-    const std::string path = SaveFilePath();
+    Kept& kept = KeptForFolder();
+    const std::string& path = kept.target.path();
     // An unreadable file has been set aside by now (with a warning saying where), so it counts
     // as missing and the defaults are written in its place.
     // Once per launch, before anything writes: a save cut short by a crash left its temporary file.
@@ -362,6 +561,12 @@ GameData SaveLoadManager::LoadGameData() {
         SaveGameData(GameData{});
         file = std::make_unique<Engine::SaveFile>(path);
     }
+    // The file as read is where the next save starts from: it need not be parsed again.
+    KeepUnknownMembers(*file);
+    kept.known = !file->writeBlocked() && kept.target.Read(kept.written, nullptr) == Engine::AtomicFile::ReadResult::Ok;
+    KeepRoom(kept.written, kept.written.size());
+    KeepRoom(kept.onDisk, kept.written.size());
+    KeepRoom(kept.writer.buffer(), kept.written.size());
 
     RecordReader reader;
     GameData::ForEachField([&](const auto& field) {

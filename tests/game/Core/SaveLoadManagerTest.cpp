@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <limits>
 
 #include "Core/SaveLoadManager.h"
 #include "CoreTestSupport.h"
@@ -173,4 +179,145 @@ TEST_F(SaveLoadManagerTest, ClearDeletesOnlyInsideTheDataFolder) {
     // Cleared data behaves as a first launch.
     EXPECT_TRUE(m_Saves->LoadGameData() == GameData{});
     EXPECT_TRUE(fs::exists(SavePath()));
+}
+
+namespace {
+
+// The record as a tree of the JSON library, built as the save built it before the text was
+// streamed: the reference the saved file is held to, byte for byte.
+json Tree(bool value) { return value; }
+json Tree(int value) { return value; }
+json Tree(float value) { return std::isfinite(value) ? json(static_cast<double>(value)) : json(); }
+json Tree(BlockType type) { return BlockTypeName(type); }
+json Tree(const Engine::Vector2Int& index) { return json{{"x", index.x}, {"y", index.y}}; }
+
+template <class Record>
+json RecordTree(const Record& record);
+
+json Tree(const std::shared_ptr<SettingsData>& settings) { return settings ? RecordTree(*settings) : json(); }
+
+template <class T>
+json Tree(const std::vector<T>& list) {
+    json out = json::array();
+    for (const T& item : list) out.push_back(RecordTree(item));
+    return out;
+}
+
+json Tree(const std::shared_ptr<GameData::BlockLevels>& levels) {
+    json out = json::object();
+    if (levels)
+        for (const auto& [type, level] : *levels) out[BlockTypeName(type)] = level;
+    return out;
+}
+
+json Tree(const std::map<int, int>& slots) {
+    json out = json::object();
+    for (const auto& [slot, value] : slots) out[std::to_string(slot)] = value;
+    return out;
+}
+
+template <class Record>
+json RecordTree(const Record& record) {
+    json out = json::object();
+    Record::ForEachField([&](const auto& field) { out[field.name] = Tree(record.*field.member); });
+    return out;
+}
+
+// What saving record over a file holding `file` wrote: every field replaced, the rest kept.
+std::string SavedText(json file, const GameData& record) {
+    GameData::ForEachField([&](const auto& field) { file[field.name] = Tree(record.*field.member); });
+    return file.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+// The file a save writes is the library's dump of the record over what the file held: the same
+// key order, digits, escapes and indentation, with the members a newer version stored kept in
+// their place. Checked on the first save over a file, on the next one (from what the save kept)
+// and on a save after loading; the file is replaced between cases, as another writer might.
+TEST_F(SaveLoadManagerTest, SavedTextIsTheLibrarysDumpOfTheRecordOverTheFile) {
+    GameData odd;
+    odd.settingsData = nullptr;
+    odd.playTime = 0.1f;
+    odd.townLevel = std::numeric_limits<int>::max();
+    odd.attemptNumber = std::numeric_limits<int>::min();
+    odd.gridData = {{{-3, 12}, BlockType::Paint, 999}};
+    odd.handData = {{static_cast<BlockType>(42), 1}, {BlockType::Wood, 0}};
+    odd.globalMaxMergeLevelsData = nullptr;
+    // Two materials without a name of their own: the later one stands, as in the library's object.
+    *odd.currentMaxMergeLevelsData = {{static_cast<BlockType>(42), 1}, {static_cast<BlockType>(43), 2}};
+    odd.slotData = {{-1, 1}, {10, 2}, {2, 3}, {std::numeric_limits<int>::min(), 4}, {0, -5}};
+    GameData tiny;
+    tiny.playTime = 1e-7f;
+    GameData huge;
+    huge.playTime = 3.0e38f;
+    GameData endless;
+    endless.playTime = std::numeric_limits<float>::infinity();
+    endless.settingsData->largerText = true;
+
+    const json newer = {
+        {"aNewerField",
+         {{"nested", {1, 2.5, {{"k", "v\"q\\\n\t\x01\xc3\xa9"}}}},
+          {"e", 1e-7},
+          {"big", std::numeric_limits<std::uint64_t>::max()},
+          {"neg", std::numeric_limits<std::int64_t>::min()}}},
+        {"m\xc3\xa9lange \"k\"", "caf\xc3\xa9 \xe2\x98\x83"},
+        {"playTimf", json::array({0.1, 1e300, json::array(), json::object(), nullptr, true})},
+        {"zz", nullptr},
+        {"progressionLevel", 77},  // a field: replaced by the record's value
+    };
+    const struct {
+        const char* name;
+        GameData record;
+        json file;
+    } cases[] = {
+        {"defaults", GameData{}, json::object()},      {"filled", Filled(), json::object()},
+        {"filled, newer file", Filled(), newer},       {"odd values", odd, newer},
+        {"tiny float", tiny, json::object()},          {"huge float", huge, newer},
+        {"non-finite float", endless, json::object()}, {"defaults, newer file", GameData{}, newer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = SavedText(c.file, c.record);
+        WriteText(SavePath(), c.file.dump(4));
+        m_Saves->SaveGameData(c.record);
+        EXPECT_EQ(ReadText(SavePath()), expected);
+        m_Saves->SaveGameData(c.record);
+        EXPECT_EQ(ReadText(SavePath()), expected);
+        m_Saves->LoadGameData();
+        m_Saves->SaveGameData(c.record);
+        EXPECT_EQ(ReadText(SavePath()), expected);
+    }
+    EXPECT_TRUE(m_Log.errors.empty());
+}
+
+// A save the disk refuses (here: the file-size limit, which binds even root) is logged and
+// leaves the previous record whole, with no temporary file beside it; the next save goes through.
+TEST_F(SaveLoadManagerTest, ARefusedSaveLeavesThePreviousFile) {
+    WriteText(SavePath(), R"({"aNewerField": 1})");
+    m_Saves->LoadGameData();
+    m_Saves->SaveGameData(Filled());
+    const std::string before = ReadText(SavePath());
+    GameData newer = Filled();
+    newer.softCurrency = 1;
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    m_Saves->SaveGameData(newer);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousSignal);
+
+    EXPECT_EQ(ReadText(SavePath()), before);
+    ASSERT_EQ(m_Log.errors.size(), 1u);
+    EXPECT_NE(m_Log.errors[0].find("GameData.json"), std::string::npos) << m_Log.errors[0];
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_Folder)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"GameData.json"});
+
+    m_Saves->SaveGameData(newer);
+    EXPECT_EQ(ReadText(SavePath()), SavedText({{"aNewerField", 1}}, newer));
 }
