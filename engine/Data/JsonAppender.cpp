@@ -24,9 +24,11 @@ struct JsonAppender::Impl {
     nlohmann::detail::serializer<json> serializer{adapter, ' ', json::error_handler_t::replace};
     json scratch = std::string();  // text that needs escaping, copied here so its room is reused
 
-    void Dump(std::string& out, const json& value) {
+    void Dump(std::string& out, const json& value, int indent = -1, int depth = 0) {
         adapter->out = &out;
-        serializer.dump(value, /*pretty_print*/ false, /*ensure_ascii*/ false, /*indent_step*/ 0);
+        const auto step = static_cast<unsigned>(indent < 0 ? 0 : indent);
+        serializer.dump(value, /*pretty_print*/ indent >= 0, /*ensure_ascii*/ false, step,
+                        step * static_cast<unsigned>(depth < 0 ? 0 : depth));
         adapter->out = nullptr;
     }
 };
@@ -65,5 +67,9 @@ void JsonAppender::Float(std::string& out, double value) { m_Impl->Dump(out, jso
 void JsonAppender::Bool(std::string& out, bool value) { out += value ? "true" : "false"; }
 
 void JsonAppender::Value(std::string& out, const json& value) { m_Impl->Dump(out, value); }
+
+void JsonAppender::Value(std::string& out, const json& value, int indent, int depth) {
+    m_Impl->Dump(out, value, indent, depth);
+}
 
 }  // namespace Engine

@@ -25,6 +25,9 @@ public:
     void Bool(std::string& out, bool value);
     // Any value (objects with their keys in the library's order), for the callers that have one.
     void Value(std::string& out, const nlohmann::json& value);
+    // The same as dump(indent) prints it (indent < 0: on one line), nested depth levels deep:
+    // its inner lines are indented from there, as inside a larger document.
+    void Value(std::string& out, const nlohmann::json& value, int indent, int depth);
 
 private:
     struct Impl;

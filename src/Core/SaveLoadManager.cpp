@@ -15,10 +15,10 @@
 
 #include "Core/GameDataWarnings.h"
 #include "engine/Core/Debug.h"
+#include "engine/Data/JsonWriter.h"
 #include "engine/Platform/Application.h"
 #include "engine/Platform/AtomicFile.h"
 #include "engine/Platform/DataFolderLock.h"
-#include "engine/Platform/JsonWriter.h"
 #include "engine/Platform/SaveFile.h"
 
 namespace Quillmoor::Core {
@@ -447,7 +447,6 @@ void KeepRoom(std::string& buffer, std::size_t size) {
 struct SaveLoadManager::Kept {
     struct Unknown {
         std::string key;
-        std::string quotedKey;
         json value;
     };
 
@@ -491,7 +490,7 @@ void SaveLoadManager::KeepUnknownMembers(const Engine::SaveFile& file) {
     const std::vector<std::string> fields = GameData::FieldNames();
     for (const std::string& key : file.Keys())
         if (std::find(fields.begin(), fields.end(), key) == fields.end())
-            kept.unknown.push_back({key, Engine::JsonWriter::Quoted(key), file.Load(key, json())});
+            kept.unknown.push_back({key, file.Load(key, json())});
     int index = 0;
     GameData::ForEachField([&](const auto& field) { kept.members.push_back({field.name, index++, -1}); });
     for (std::size_t i = 0; i < kept.unknown.size(); ++i)
@@ -529,7 +528,7 @@ void SaveLoadManager::SaveGameData(const GameData& gameData) {
             continue;
         }
         const Kept::Unknown& unknown = kept.unknown[static_cast<std::size_t>(member.unknown)];
-        out.QuotedKey(unknown.quotedKey);
+        out.Key(unknown.key);
         out.Value(unknown.value);
     }
     out.EndObject();

@@ -4,7 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/Platform/JsonWriter.h"
+#include "engine/Data/JsonWriter.h"
 
 using Engine::JsonWriter;
 using nlohmann::json;
@@ -75,7 +75,7 @@ TEST(JsonWriter, WritesWhatTheLibraryDumps) {
             for (int round = 0; round < 2; ++round) {
                 whole.Clear();
                 whole.BeginObject();
-                whole.QuotedKey(JsonWriter::Quoted("k\"ey"));
+                whole.Key("k\"ey");
                 whole.Value(value);
                 whole.EndObject();
                 EXPECT_EQ(whole.text(),
