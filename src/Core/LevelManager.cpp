@@ -22,7 +22,11 @@ void LevelManager::LoadLevel(int levelIndex) {
 
     m_CurrentLevelIndex = levelIndex;
     GameLevel& next = m_LevelContainer->m_Levels[static_cast<std::size_t>(levelIndex)];
-    if (m_CurrentLevel) m_CurrentLevel->Unload();
+    if (m_CurrentLevel) {
+        m_CurrentLevel->Unload();
+        // Another level's kept part (its town) is not this one's.
+        if (m_CurrentLevel != &next) m_CurrentLevel->DropKept();
+    }
     m_CurrentLevel = &next;
     m_CurrentLevel->Load();
 }

@@ -9,7 +9,8 @@ namespace Quillmoor::Core {
 
 // Loads one level of the container by index, wrapping past the end, and replaces the previous
 // level's copy. The copy's components wake during the load, so singletons inside the level
-// point at the new copy at once; the old copy goes at the end of the frame.
+// point at the new copy at once; the old copy goes at the end of the frame. A level's kept part
+// (its town) is carried over while the same level loads again and dropped for another.
 class LevelManager : public Manager<LevelManager>, public ILevelManager {
 public:
     // Configured in the scene; not owned. It outlives the manager, and its list does not change

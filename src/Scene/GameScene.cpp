@@ -17,6 +17,7 @@
 #include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Town/CameraController.h"
 #include "Game/Town/HoldToBuildController.h"
+#include "Game/Town/TownManager.h"
 #include "Game/Tutorial/TutorialManager.h"
 #include "Scene/BlockTemplates.h"
 #include "Scene/WidgetsScene.h"
@@ -158,21 +159,24 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     PutDebugPanelInSideBar(scene, out.services, content.widgets);
     const ServicesSceneObjects services = out.services;
 
-    // The town is part of the level object; its screen display hangs on the canvas.
+    // The town is part of the level object, built with its first copy and kept for the later
+    // ones (a restart), put back as built each time; its screen display hangs on the canvas.
     if (out.ui.canvas) out.town = BuildTownScreen(scene, out.ui.canvas->transform(), content.town, content.ui);
     content.levels.m_Levels.clear();
     Quillmoor::Core::GameLevel level;
     {
-        const Engine::Prefab board = MakeLevelPrefab(content.level, &content.lines, &content.progression);
+        level.m_LevelTemplate = MakeLevelPrefab(content.level, &content.lines, &content.progression);
         auto items = std::make_shared<const std::map<BlockType, Engine::Prefab>>(
             MakeTownItemTemplates(scene, content.lines, content.town.itemSize));
         const TownContent* town = &content.town;
         const TownScreenObjects screen = out.town;
         const Engine::Ref<HoldToBuildController> hold = out.ui.holdToBuild;
-        level.m_LevelTemplate = {board.name, [board, items, town, screen, hold](Engine::GameObject& root) {
-                                     board.build(root);
-                                     BuildTown(root, *town, *items, screen, hold);
-                                 }};
+        level.m_KeptTemplate = {kTownObjectName, [items, town, screen, hold](Engine::GameObject& root) {
+                                    BuildTownInto(root, *town, *items, screen, hold);
+                                }};
+        level.m_RestoreKept = [town](Engine::GameObject& root) {
+            if (TownManager* manager = root.GetComponent<TownManager>()) RestoreTown(*manager, *town);
+        };
     }
     content.levels.m_Levels.push_back(std::move(level));
 

@@ -1,5 +1,6 @@
 #include "Scene/TownScene.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "Game/Board/EvolutionLinesSO.h"
@@ -184,12 +185,18 @@ Engine::Material PieceMaterial(const std::string& name, BlockType type, const En
     return m;
 }
 
+// A piece's place as authored; a restore puts a piece that dropped in back through the same steps,
+// so it stands exactly where a new one would.
+void Place(Engine::Transform& t, const TownContent::Piece& p) {
+    t.SetLocalPosition(p.position);
+    t.SetLocalEulerAngles(p.rotation);
+    t.SetLocalScale(p.size);
+}
+
 GameObject& PieceObject(Engine::Scene& scene, Engine::Transform& parent, const TownContent::Piece& p,
                         const Engine::Material& m) {
     GameObject& go = scene.CreateGameObject("Piece", &parent);
-    go.transform().SetLocalPosition(p.position);
-    go.transform().SetLocalEulerAngles(p.rotation);
-    go.transform().SetLocalScale(p.size);
+    Place(go.transform(), p);
     go.AddComponent<Engine::MeshRenderer>(p.mesh, m);
     return go;
 }
@@ -252,6 +259,7 @@ void BuildHouse(Engine::Scene& scene, Engine::Transform& houses, Engine::Transfo
                 PieceObject(scene, sgo.transform(), p, m);
                 PieceObject(scene, finished.transform(), p, m);
             }
+            structure.CapturePieces();
             target.m_BuildingStructures.emplace_back(&structure);
             if (std::find(used.begin(), used.end(), s.material) == used.end()) used.push_back(s.material);
         }
@@ -282,7 +290,7 @@ void BuildHouse(Engine::Scene& scene, Engine::Transform& houses, Engine::Transfo
     trt.SetAnchors({0, 0}, {1, 1});
     trt.SetSizeDelta({0, 0});
     auto& text = textGo.AddComponent<Engine::Text>();
-    text.text = "Level 1";
+    text.text = HousePartInConstruction::kFirstLabel;
     text.fontSize = c.label.fontSize;
     text.bold = true;
     text.alignment = Engine::Text::Anchor::MiddleCenter;
@@ -335,8 +343,14 @@ std::map<BlockType, Engine::Prefab> MakeTownItemTemplates(Engine::Scene& scene, 
 TownManager& BuildTown(Engine::GameObject& levelRoot, const TownContent& c,
                        const std::map<BlockType, Engine::Prefab>& items, const TownScreenObjects& screen,
                        Engine::Ref<HoldToBuildController> hold) {
-    Engine::Scene& scene = levelRoot.scene();
-    GameObject& townGo = scene.CreateGameObject("Town", &levelRoot.transform());
+    return BuildTownInto(levelRoot.scene().CreateGameObject(kTownObjectName, &levelRoot.transform()), c, items, screen,
+                         hold);
+}
+
+TownManager& BuildTownInto(Engine::GameObject& townGo, const TownContent& c,
+                           const std::map<BlockType, Engine::Prefab>& items, const TownScreenObjects& screen,
+                           Engine::Ref<HoldToBuildController> hold) {
+    Engine::Scene& scene = townGo.scene();
     TownManager& town = townGo.AddComponent<TownManager>();
     town.m_HoldToBuildController = hold;
     town.m_TownProgressionCanvas = screen.progressCanvas;
@@ -368,6 +382,32 @@ TownManager& BuildTown(Engine::GameObject& levelRoot, const TownContent& c,
     for (const TownContent::House& h : c.houses)
         BuildHouse(scene, houses.transform(), root.transform(), c, h, items, town, hidden);
     return town;
+}
+
+void RestoreTown(TownManager& town, const TownContent& c) {
+    town.RestoreAsBuilt();
+    // Only what a level can move: the site's pieces drop in, the labels slide and turn.
+    const std::size_t houses = std::min(town.m_TownBuildings.size(), c.houses.size());
+    for (std::size_t hi = 0; hi < houses; ++hi) {
+        HousePartInConstruction* house = town.m_TownBuildings[hi].m_HousePartInConstruction.Get();
+        if (!house) continue;
+        const TownContent::House& h = c.houses[hi];
+        if (GameObject* label = house->m_BuildingLevelCanvas.Get())
+            label->transform().SetLocalPosition({0.0f, h.labelHeight, 0.0f});
+        const std::size_t checkpoints = std::min(house->m_ProgressionCheckpointTargets.size(), h.checkpoints.size());
+        for (std::size_t ci = 0; ci < checkpoints; ++ci) {
+            const auto& structures = house->m_ProgressionCheckpointTargets[ci].m_BuildingStructures;
+            const auto& authored = h.checkpoints[ci].structures;
+            for (std::size_t si = 0; si < std::min(structures.size(), authored.size()); ++si) {
+                BuildingStructure* structure = structures[si].Get();
+                if (!structure) continue;
+                Engine::Transform& st = structure->transform();
+                const auto& pieces = authored[si].pieces;
+                for (int k = 0; k < st.childCount() && k < static_cast<int>(pieces.size()); ++k)
+                    Place(st.GetChild(k), pieces[static_cast<std::size_t>(k)]);
+            }
+        }
+    }
 }
 
 TownScreenObjects BuildTownScreen(Engine::Scene& scene, Engine::Transform& canvasRoot, const TownContent& c,

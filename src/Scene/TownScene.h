@@ -103,5 +103,18 @@ TownManager& BuildTown(Engine::GameObject& levelRoot, const TownContent& content
                        const std::map<BlockType, Engine::Prefab>& items, const TownScreenObjects& screen,
                        Engine::Ref<HoldToBuildController> hold);
 
+// As BuildTown, into `town` (the town's own object, named kTownObjectName by BuildTown): the
+// body of the town's template, which a level builds at its first load and keeps.
+TownManager& BuildTownInto(Engine::GameObject& town, const TownContent& content,
+                           const std::map<BlockType, Engine::Prefab>& items, const TownScreenObjects& screen,
+                           Engine::Ref<HoldToBuildController> hold);
+
+// Puts a kept town back exactly as BuildTownInto left it, without building anything: the town's
+// and the houses' state (RestoreAsBuilt), every piece in its own materials and at its authored
+// place, the labels at theirs. `content` is the one the town was built from.
+void RestoreTown(TownManager& town, const TownContent& content);
+
+inline constexpr const char* kTownObjectName = "Town";
+
 // Template names of the town's flying items ("TownItemWood").
 std::string TownItemTemplateName(BlockType type);

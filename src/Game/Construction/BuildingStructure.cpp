@@ -48,6 +48,39 @@ void BuildingStructure::Initialize(float _CompleteRatio) {
     if (_CompleteRatio == 1.0f) m_StructureCompleted = true;
 }
 
+void BuildingStructure::CapturePieces() {
+    CollectPieces(false);
+    CaptureInitialMaterials();
+    const auto n = m_MaterialRenderers.size();
+    m_BuiltMaterials.reserve(n);
+    m_Placing.reserve(n);
+    std::size_t slots = 1;
+    for (const auto& r : m_MaterialRenderers)
+        if (r) slots = std::max(slots, static_cast<std::size_t>(r->materialCount()));
+    if (m_HiddenSlots.size() < slots) m_HiddenSlots.assign(slots, m_HiddenMaterial);
+}
+
+void BuildingStructure::RestoreAsBuilt() {
+    for (std::size_t i = 0; i < m_MaterialRenderers.size(); ++i) {
+        Engine::MeshRenderer* r = m_MaterialRenderers[i].Get();
+        if (!r) continue;
+        Engine::Tweens::Kill(&r->transform());
+        if (i < m_InitialMaterials.size()) {
+            const auto& own = m_InitialMaterials[i];
+            if (!std::equal(own.begin(), own.end(), r->materials().begin(), r->materials().end()))
+                r->AssignMaterials(own.data(), own.size());
+        }
+    }
+    Engine::Tweens::Kill(&transform());
+    transform().SetLocalScale(Vector3::one());
+    m_BuiltMaterials.clear();
+    m_CurrentRatio = 0.0f;
+    m_StructureCompleted = false;
+    m_IsInitialized = false;
+    m_ModelParent.Reset();
+    gameObject().SetActive(true);
+}
+
 void BuildingStructure::CaptureInitialMaterials() {
     // Restores run again on every level change: a piece captured once keeps that capture (later
     // it may be wearing the hidden material), so only pieces not seen before are copied.

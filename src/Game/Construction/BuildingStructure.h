@@ -50,6 +50,12 @@ public:
     static constexpr float kPieceDuration = 0.3f;
 
     void Initialize(float _CompleteRatio);
+    // At build time: finds the pieces and captures their own materials, and makes room for the
+    // lists a build fills, so neither a restore nor the hold-to-build stream reaches the heap.
+    void CapturePieces();
+    // Back to the state the town's builder left it in: no piece built, every piece in its own
+    // materials, nothing dropping in, shown. The pieces' places are the builder's to restore.
+    void RestoreAsBuilt();
     void SetInitialHiddenMaterials(float _CompleteRatio);
     // Drops the pieces that `_NewRatio` covers into place; `_Duration` is accepted and unused.
     void UpdateBuildRatio(float _NewRatio, float _Duration, float _Delay);

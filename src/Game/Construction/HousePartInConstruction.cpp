@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Core/AudioManager.h"
+#include "Game/Panels/BillboardUI.h"
 #include "VFX/ConfettiController.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/Mathf.h"
@@ -13,6 +14,26 @@ using Engine::Vector3;
 
 void HousePartInConstruction::SetLevelCanvas(int _Level) {
     if (Engine::Text* text = m_BuildingLevelText.Get()) text->text = "Level " + std::to_string(_Level);
+}
+
+void HousePartInConstruction::RestoreAsBuilt() {
+    StopAllCoroutines();
+    m_CurrentRatio = 0.0f;
+    for (const ProgressionCheckpointTarget& c : m_ProgressionCheckpointTargets)
+        for (const auto& s : c.m_BuildingStructures)
+            if (s) s->RestoreAsBuilt();
+    if (Engine::GameObject* label = m_BuildingLevelCanvas.Get()) {
+        Engine::Tweens::Kill(&label->transform());
+        label->transform().SetLocalRotation(Engine::Quaternion::identity());
+        label->transform().SetLocalScale(Vector3::one());
+        label->SetActive(true);
+        for (int i = 0; i < label->transform().childCount(); ++i)
+            label->transform().GetChild(i).gameObject().SetActive(true);
+        if (BillboardUI* billboard = label->GetComponent<BillboardUI>()) billboard->ForgetSlide();
+    }
+    if (Engine::Text* text = m_BuildingLevelText.Get()) text->text = kFirstLabel;
+    if (Engine::GameObject* done = m_LowPolyBuilding.Get()) done->SetActive(false);
+    if (Engine::GameObject* site = m_ConstructionBuilding.Get()) site->SetActive(false);
 }
 
 float HousePartInConstruction::LocalFraction(std::size_t i, float x) const {

@@ -40,10 +40,17 @@ public:
     std::vector<Engine::Prefab> m_MergeItemTemplates;
     Engine::Ref<ConfettiController> m_ConfettiController;
 
+    // The label's text as built, before the town numbers its houses.
+    static constexpr const char* kFirstLabel = "Level 1";
+
     static inline Engine::Event<> OnNewStructureInitialized;
     static inline Engine::Event<int> OnConstructionTargetCompleted;
 
     void SetLevelCanvas(int _Level);
+    // Back to the state the town's builder left it in (ratio 0, no sequence running, the site
+    // and the finished house hidden, the label shown at full size with its first text), every
+    // structure with it. The label's and the pieces' places are the builder's to restore.
+    void RestoreAsBuilt();
     void UpdateBuildStatusInTown(float _BuiltRatio);
     // Every structure set to the state of a ratio, without animation.
     void Initialize(float _CompleteRatio);

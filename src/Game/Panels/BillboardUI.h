@@ -12,6 +12,11 @@ public:
     float m_EdgeMargin = 0.02f;
 
     void LateUpdate() override;
+    // For a label put back at its own place by its owner: no slide to take back.
+    void ForgetSlide() {
+        m_Slid = false;
+        m_Home = m_SlidTo = {};
+    }
 
 private:
     void KeepOnScreen();

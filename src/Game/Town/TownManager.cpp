@@ -9,6 +9,7 @@
 #include "Game/Town/HoldToBuildController.h"
 #include "VFX/PoolScript.h"
 #include "engine/Core/Debug.h"
+#include "engine/Core/Scene.h"
 #include "engine/Core/Transform.h"
 #include "engine/Input/Input.h"
 #include "engine/Random/Random.h"
@@ -18,6 +19,14 @@
 void TownManager::Awake() {
     SingletonComponent<TownManager>::Awake();
     RegisterItemTemplates();
+    // The stream's lists get their room now rather than in its first frames.
+    std::size_t candidates = m_MergeItemTemplates.size(), most = 0;
+    for (int i = 0; i < static_cast<int>(m_TownBuildings.size()); ++i)
+        if (const HousePartInConstruction* house = House(i))
+            most = std::max(most, house->GetMergeItemsForHouse().size());
+    m_SpawnCandidates.reserve(candidates + most);
+    m_SpawnItems.reserve(static_cast<std::size_t>(std::max(1, m_SpawnAmount)));
+    m_SpawnRefs.reserve(static_cast<std::size_t>(std::max(1, m_SpawnAmount)));
 }
 
 HousePartInConstruction* TownManager::House(int i) const {
@@ -53,32 +62,52 @@ TownManager::HouseStage TownManager::GetHouseIndexByLevel(int _Level) const {
     HouseStage out;
     int g = 0;
     int last = -1;
+    // The ratios are read where they are kept: this runs in the frames of a win.
+    auto ratio = [](const HousePartInConstruction& h, int k) {
+        return h.m_ProgressionCheckpointTargets[static_cast<std::size_t>(k)].m_TargetRatio;
+    };
     for (int i = 0; i < static_cast<int>(m_TownBuildings.size()); ++i) {
         const HousePartInConstruction* house = House(i);
         if (!house) continue;
-        const std::vector<float> ratios = house->GetCheckpointRatios();
-        if (!ratios.empty()) last = i;
-        for (int k = 0; k < static_cast<int>(ratios.size()); ++k)
+        const int stages = static_cast<int>(house->m_ProgressionCheckpointTargets.size());
+        if (stages > 0) last = i;
+        for (int k = 0; k < stages; ++k)
             if (g + k >= _Level) {
                 out.house = i;
-                out.start = k == 0 ? 0.0f : ratios[static_cast<std::size_t>(k - 1)];
-                out.target = ratios[static_cast<std::size_t>(k)];
+                out.start = k == 0 ? 0.0f : ratio(*house, k - 1);
+                out.target = ratio(*house, k);
                 out.stage = k;
-                out.stages = static_cast<int>(ratios.size());
+                out.stages = stages;
                 return out;
             }
-        g += static_cast<int>(ratios.size());
+        g += stages;
     }
     // Beyond the whole town: the last house's final stage, again and again.
     if (const HousePartInConstruction* house = House(last)) {
-        const std::vector<float> ratios = house->GetCheckpointRatios();
         out.house = last;
-        out.stages = static_cast<int>(ratios.size());
+        out.stages = static_cast<int>(house->m_ProgressionCheckpointTargets.size());
         out.stage = out.stages - 1;
-        out.target = ratios.back();
-        out.start = ratios.size() > 1 ? ratios[ratios.size() - 2] : 0.0f;
+        out.target = ratio(*house, out.stages - 1);
+        out.start = out.stages > 1 ? ratio(*house, out.stages - 2) : 0.0f;
     }
     return out;
+}
+
+void TownManager::RestoreAsBuilt() {
+    // The instance everybody reaches, as a freshly built town would be.
+    SingletonComponent<TownManager>::Awake();
+    StopAllCoroutines();
+    m_IsBuilding = false;
+    m_Placed = 0;
+    ++m_Restores;
+    // Items made here when there is no pool went with the old town; so they go now.
+    for (int i = transform().childCount(); i-- > 0;) {
+        Engine::GameObject& child = transform().GetChild(i).gameObject();
+        if (&child != m_TownParent.Get()) Engine::Destroy(&child);
+    }
+    if (Engine::GameObject* root = m_TownParent.Get()) root->SetActive(true);
+    for (int i = 0; i < static_cast<int>(m_TownBuildings.size()); ++i)
+        if (HousePartInConstruction* house = House(i)) house->RestoreAsBuilt();
 }
 
 void TownManager::Initialize(int _Level) {
@@ -90,7 +119,8 @@ void TownManager::Initialize(int _Level) {
 void TownManager::UpdateTownHousesStatus(int _Level) {
     // Labels: each house shows the number of its first level; one without checkpoints shares the
     // next house's number.
-    std::vector<int> firsts(m_TownBuildings.size(), 0);
+    std::vector<int>& firsts = m_FirstLevels;
+    firsts.assign(m_TownBuildings.size(), 0);
     int g = 0;
     for (std::size_t i = 0; i < m_TownBuildings.size(); ++i) {
         firsts[i] = g;
@@ -185,12 +215,17 @@ Engine::Coroutine TownManager::HouseBuildingSequence(int _HouseIndex, std::funct
     m_IsBuilding = true;
     float elapsed = 0.0f;
     const int total = std::max(1, m_TotalAmount);
-    // One spawn's pieces; their storage stays with this sequence from spawn to spawn.
-    std::vector<MergeItem*> items;
-    std::vector<Engine::Ref<MergeItem>> refs;
+    // One spawn's pieces. Their storage is the town's, lent to this sequence and given back at its
+    // end, so a stage reuses the last one's; a sequence started beside it gets storage of its own.
+    std::vector<MergeItem*> items = std::move(m_SpawnItems);
+    std::vector<Engine::Ref<MergeItem>> refs = std::move(m_SpawnRefs);
     while (true) {
         if (m_Placed >= total) {
             m_IsBuilding = false;
+            items.clear();
+            refs.clear();
+            m_SpawnItems = std::move(items);
+            m_SpawnRefs = std::move(refs);
             if (HoldToBuildController* hold = m_HoldToBuildController.Get()) hold->ActivateHoldToBuildCanvas(false);
             // The stage is built: whoever reports structure parts hears which one of its house.
             HousePartInConstruction::OnConstructionTargetCompleted(_Stage);
@@ -253,8 +288,11 @@ void TownManager::Build(HousePartInConstruction& _CurrentHouse, MergeItem& _Merg
     const Engine::Vector3 destination = _CurrentHouse.GetStructureTargetToBuild();
     const Engine::Ref<HousePartInConstruction> house(&_CurrentHouse);
     const Engine::Ref<TownManager> self(this);
-    _MergeItem.FlyToBuilding(destination, 0.0f, m_MaterialFloatDuration, [house, self, _TargetRatio] {
+    const std::uint32_t restores = m_Restores;
+    _MergeItem.FlyToBuilding(destination, 0.0f, m_MaterialFloatDuration, [house, self, _TargetRatio, restores] {
+        // Restored since it took off: the house it flew to was built anew, as if it were another.
+        if (!self || self->m_Restores != restores) return;
         if (house) house->UpdateBuildProgression(_TargetRatio, 0.0f);
-        if (self) self->OnItemLanded(_TargetRatio);
+        self->OnItemLanded(_TargetRatio);
     });
 }

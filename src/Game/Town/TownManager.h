@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -25,8 +26,9 @@ struct TownBuilding {
 
 // The town view: maps a level to a house and a stage of it, restores every house for the
 // player's level, shows how much of the town is built, and after a won level streams material
-// items into the house while the player holds a finger down. Part of the level object, so a
-// fresh one exists after every level start.
+// items into the house while the player holds a finger down. Built with the level's first copy
+// and kept across level starts: each start puts it back as built (RestoreAsBuilt) before it
+// restores the houses for the record.
 class TownManager : public SingletonComponent<TownManager> {
 public:
     Engine::Ref<HoldToBuildController> m_HoldToBuildController;
@@ -54,6 +56,10 @@ public:
         int stages = 1;  // checkpoints of that house
     };
 
+    // The state the town's builder left it in: no build sequence, nothing placed, no landing of
+    // an earlier stream still to come, the houses as built. Their pieces' and labels' places are
+    // the builder's to restore (RestoreTown).
+    void RestoreAsBuilt();
     void Initialize(int _Level);
     void UpdateTownHousesStatus(int _Level);
     void InitiateMainScene(int _Level);
@@ -96,4 +102,10 @@ private:
 
     bool m_IsBuilding = false;
     int m_Placed = 0;
+    // Goes up at each restore: an item of an earlier stream that lands later builds nothing.
+    std::uint32_t m_Restores = 0;
+    std::vector<int> m_FirstLevels;  // UpdateTownHousesStatus' buffer
+    // HouseBuildingSequence's storage for one spawn's pieces, kept between stages.
+    std::vector<MergeItem*> m_SpawnItems;
+    std::vector<Engine::Ref<MergeItem>> m_SpawnRefs;
 };
