@@ -96,8 +96,8 @@ public:
 class FrameworkScene {
 public:
     explicit FrameworkScene(int gameManagers = 1) {
-        levelContainer.m_Levels.push_back(
-            {Engine::Prefab{"Level", [](Engine::GameObject& go) { go.AddComponent<LevelObject>(); }}, {}});
+        levelContainer.m_Levels.emplace_back().m_LevelTemplate =
+            Engine::Prefab{"Level", [](Engine::GameObject& go) { go.AddComponent<LevelObject>(); }};
         Engine::Scene& scene = world.scene();
         scene.BeginBuild();
         Engine::GameObject& root = scene.CreateGameObject("Managers");
