@@ -126,6 +126,7 @@ void BrickwiseGameManager::Initialize() {
     Engine::Application::multiTouchEnabled = false;
     Engine::Application::targetFrameRate = 75;
     if (m_GameData.tutorialStep > 0) m_TutorialPassed = true;
+    m_ReportLine.reserve(160);
 }
 
 void BrickwiseGameManager::ApplySettings(const Quillmoor::Core::SettingsData& settings) {
@@ -631,10 +632,17 @@ Engine::Coroutine BrickwiseGameManager::WinLevelSequence() {
 
 std::string BrickwiseGameManager::LevelLine(int _Level, float _Seconds, int _House, int _Stage, int _Stages,
                                             const std::string& _Town) {
+    std::string out;
+    LevelLine(out, _Level, _Seconds, _House, _Stage, _Stages, _Town);
+    return out;
+}
+
+void BrickwiseGameManager::LevelLine(std::string& _Out, int _Level, float _Seconds, int _House, int _Stage, int _Stages,
+                                     const std::string& _Town) {
     char line[160];
     std::snprintf(line, sizeof line, "level %d won in %.1f s (game time): house %d stage %d of %d built, town %s",
                   _Level, static_cast<double>(_Seconds), _House, _Stage, _Stages, _Town.c_str());
-    return line;
+    _Out.assign(line);
 }
 
 std::string BrickwiseGameManager::RunSummary() const {
@@ -648,12 +656,13 @@ void BrickwiseGameManager::ReportLevelBuilt(int _Level, float _Seconds) {
     ++m_RunLevelsWon;
     const TownManager* town = m_TownManager.Get();
     if (!town) {
-        OnProgressReport(LevelLine(_Level + 1, _Seconds, 0, 0, 0, "0%"));
-        return;
+        LevelLine(m_ReportLine, _Level + 1, _Seconds, 0, 0, 0, "0%");
+    } else {
+        const TownManager::HouseStage s = town->GetHouseIndexByLevel(_Level);
+        LevelLine(m_ReportLine, _Level + 1, _Seconds, s.house + 1, s.stage + 1, s.stages,
+                  TownManager::CompletenessText(_Level + 1, town->TotalCheckpoints()));
     }
-    const TownManager::HouseStage s = town->GetHouseIndexByLevel(_Level);
-    OnProgressReport(LevelLine(_Level + 1, _Seconds, s.house + 1, s.stage + 1, s.stages,
-                               TownManager::CompletenessText(_Level + 1, town->TotalCheckpoints())));
+    OnProgressReport(m_ReportLine);
 }
 
 Engine::Coroutine BrickwiseGameManager::GridIsFullFailSequence() {

@@ -96,6 +96,9 @@ public:
     // "level 3 won in 74.2 s (game time): house 2 stage 1 of 3 built, town 9%"
     static std::string LevelLine(int _Level, float _Seconds, int _House, int _Stage, int _Stages,
                                  const std::string& _Town);
+    // The same into `_Out`, in its own room.
+    static void LevelLine(std::string& _Out, int _Level, float _Seconds, int _House, int _Stage, int _Stages,
+                          const std::string& _Town);
     // "run ended: 5 levels won, 1 failed in 412.3 s (game time)"
     std::string RunSummary() const;
 
@@ -120,6 +123,7 @@ protected:
     void ApplySettings(const Quillmoor::Core::SettingsData& settings) override;
 
 private:
+    std::string m_ReportLine;  // ReportLevelBuilt's line, kept so a win's frames do not reach the heap
     Engine::Coroutine FailCheck();
     // No card of a dealt hand fits on the grid. A hand still to be dealt (or being replaced) is
     // never stuck.
