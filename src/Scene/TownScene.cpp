@@ -297,7 +297,10 @@ void BuildHouse(Engine::Scene& scene, Engine::Transform& houses, Engine::Transfo
     text.color = c.labelTextColor;
     text.raycastTarget = false;
     // In a house's close-up the next plot's label would be cut by the screen's edge.
-    label.AddComponent<BillboardUI>().m_KeepOnScreen = true;
+    auto& billboard = label.AddComponent<BillboardUI>();
+    billboard.m_KeepOnScreen = true;
+    // The far plots of the town's overview would draw theirs too small to read.
+    billboard.m_MinScreenHeight = 0.0175f;
     house.m_BuildingLevelCanvas = &label;
     house.m_BuildingLevelText = &text;
 

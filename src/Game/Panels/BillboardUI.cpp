@@ -1,5 +1,7 @@
 #include "Game/Panels/BillboardUI.h"
 
+#include <algorithm>
+
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/Rect.h"
@@ -8,7 +10,29 @@
 
 void BillboardUI::LateUpdate() {
     if (const Engine::Camera* camera = Engine::Camera::main()) transform().SetRotation(camera->transform().rotation());
+    if (m_MinScreenHeight > 0.0f) KeepReadable();
     if (m_KeepOnScreen) KeepOnScreen();
+}
+
+void BillboardUI::KeepReadable() {
+    const Engine::Camera* camera = Engine::Camera::main();
+    auto* rect = gameObject().GetComponentInChildren<Engine::RectTransform>(false);
+    if (!camera || !rect || &rect->gameObject() == &gameObject()) return;
+    Engine::Transform& face = rect->transform();
+    if (!m_HasFaceScale) {
+        m_FaceScale = face.localScale();
+        m_HasFaceScale = true;
+    }
+    const float pop = transform().localScale().y;
+    if (pop <= 1e-3f) return;
+    if (camera->WorldToScreenPoint(transform().position()).z <= 0.0f) return;  // behind the camera
+    // Its height at its full size and its own scale.
+    const float own = rect->GetScreenRect().height / (m_Grown * pop);
+    if (!(own > 0.0f)) return;
+    const float grow = std::max(1.0f, m_MinScreenHeight * camera->pixelHeight() / own);
+    if (grow == m_Grown) return;
+    m_Grown = grow;
+    face.SetLocalScale(m_FaceScale * grow);
 }
 
 void BillboardUI::KeepOnScreen() {

@@ -251,3 +251,22 @@ TEST_F(KeepOnScreenTest, ALabelTheEdgeWouldCutSlidesInWholeAndBackWhenThereIsRoo
     const Engine::Rect away = PlacedAt(40.0f);
     EXPECT_GT(away.xMin(), w);
 }
+
+TEST_F(KeepOnScreenTest, AFarLabelGrowsToItsLeastHeightWhileANearOneKeepsItsSize) {
+    billboard->m_MinScreenHeight = 0.02f;  // 48 px of the 2400
+    const float least = 0.02f * 2400.0f;
+    auto heightAt = [&](float z, float pop) {
+        label->transform().SetPosition({0.0f, 0.0f, z});
+        label->transform().SetLocalScale(pop);
+        world.StepFrames(1);
+        return rect->GetScreenRect().height;
+    };
+    const float near = heightAt(10.0f, 1.0f);
+    ASSERT_GT(near, least * 2.0f);
+    EXPECT_FLOAT_EQ(rect->transform().localScale().x, 0.01f) << "a near label keeps its own size";
+    EXPECT_NEAR(heightAt(60.0f, 1.0f), least, 0.5f) << "a far one is drawn no smaller than the least";
+    EXPECT_NEAR(heightAt(120.0f, 1.0f), least, 0.5f);
+    EXPECT_NEAR(heightAt(120.0f, 0.5f), least * 0.5f, 0.5f) << "popping, it grows from nothing as before";
+    EXPECT_NEAR(heightAt(10.0f, 1.0f), near, 0.01f) << "near again, its own size";
+    EXPECT_FLOAT_EQ(rect->transform().localScale().x, 0.01f);
+}
