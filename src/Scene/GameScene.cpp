@@ -18,6 +18,7 @@
 #include "Game/Town/CameraController.h"
 #include "Game/Town/HoldToBuildController.h"
 #include "Game/Town/TownManager.h"
+#include "Game/Tutorial/CharacterCanvas.h"
 #include "Game/Tutorial/TutorialManager.h"
 #include "Scene/BlockTemplates.h"
 #include "Scene/WidgetsScene.h"
@@ -92,6 +93,11 @@ void FitBoardView(Engine::GameObject& cameraGo, const GameContent& content, cons
     // Beside the board: the row starts a little right of the board, level with its middle.
     const float gap = 0.6f;
     fit.m_SideHandShift = {right + gap - (first - reach), 0.0f, (far - 0.5f) * 0.5f - hand.z};
+    // A wide window has room for the bubbles at its left edge, beside the board instead of over it.
+    if (const CharacterCanvas* bubbles = ui.characterCanvas.Get()) {
+        fit.m_Bubbles = bubbles->gameObject().GetComponent<Engine::RectTransform>();
+        fit.m_WideBubbleShift = 20.0f - content.ui.element(ScreenElement::bubble).position.x;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/Render/Camera.h"
 #include "engine/Render/Screen.h"
 #include "engine/UI/Canvas.h"
+#include "engine/UI/RectTransform.h"
 
 using Engine::Vector3;
 
@@ -18,6 +19,7 @@ BoardViewFit::Fit BoardViewFit::FitFor(int width, int height) const {
 }
 
 BoardViewFit::Fit BoardViewFit::FitAt(const Pose& pose, float w, float h) const {
+    if (pose.bubblesAside) return FitAside(pose, w, h);
     const Engine::Canvas* canvas = m_Canvas.Get();
     const float scale =
         canvas ? Engine::Canvas::ScaleFactorFor({w, h}, canvas->referenceResolution, canvas->matchWidthOrHeight) : 1.0f;
@@ -101,7 +103,79 @@ BoardViewFit::Pose BoardViewFit::PoseFor(int width, int height) const {
     // the board the whole height, when that is worth the change.
     float beside = 0.0f;
     const Pose side = BestTurn(m_SideHandShift, w, h, beside);
-    return beside > below * 1.15f ? side : under;
+    const Pose& chosen = beside > below * 1.15f ? side : under;
+    if (!m_Bubbles) return chosen;
+    // The bubbles aside as well: the board and hand then have the height under the bar.
+    const Pose aside = Aside(side, w, h);
+    const float area = BoardArea(aside, FitAt(aside, w, h), w, h);
+    return area > std::max(below, beside) * 1.15f ? aside : chosen;
+}
+
+BoardViewFit::Fit BoardViewFit::FitAside(const Pose& pose, float w, float h, float* sideways) const {
+    const Engine::Canvas* canvas = m_Canvas.Get();
+    const float scale =
+        canvas ? Engine::Canvas::ScaleFactorFor({w, h}, canvas->referenceResolution, canvas->matchWidthOrHeight) : 1.0f;
+    // The free box in the view's -1..1 units.
+    const float top = std::clamp(1.0f - 2.0f * (m_WideTopBand * scale) / h, -0.8f, 1.0f);
+    const float bottom = std::clamp(1.0f - 2.0f * (m_BannerBand * scale) / h, -0.8f, 1.0f);
+    const float band = std::max(top + bottom, 0.2f);
+    const float left = std::clamp(-1.0f + 2.0f * (m_WideLeftBand * scale) / w, -1.0f, 0.6f);
+    const float right = std::clamp(1.0f - 2.0f * (m_CornerButtons * scale) / w, left + 0.2f, 1.0f);
+    const float aspect = w / h;
+    const Engine::Quaternion toCamera = Engine::Quaternion::Inverse(pose.rotation);
+    // Each point across (x) and ahead (z) of the camera, and its slope up.
+    struct Seen {
+        float x, z;
+    };
+    std::vector<Seen> seen;
+    float yMin = 0.0f, yMax = 0.0f;
+    auto see = [&](const Vector3& p) {
+        const Vector3 c = toCamera * (p - pose.position);
+        if (c.z <= 0.01f) return;
+        const float y = c.y / c.z;
+        yMin = seen.empty() ? y : std::min(yMin, y);
+        yMax = seen.empty() ? y : std::max(yMax, y);
+        seen.push_back({c.x, c.z});
+    };
+    for (const Vector3& p : m_Points) see(p);
+    for (const Vector3& p : m_HandPoints) see(p + pose.handShift);
+    Fit fit;
+    if (seen.empty()) return fit;
+    // Sliding the camera sideways by d puts a point at (x - d) / (z * t * aspect) across the view:
+    // every point fits between left and right for some d once t is at least this.
+    float across = 1e-3f;
+    for (const Seen& a : seen)
+        for (const Seen& b : seen) {
+            const float room = (right * a.z - left * b.z) * aspect;
+            if (a.x > b.x && room > 0.0f) across = std::max(across, (a.x - b.x) / room);
+        }
+    const float t = std::max({across, (yMax - yMin) / band, 1e-3f});
+    const float fov = std::clamp(2.0f * std::atan(t) * Engine::Mathf::Rad2Deg, m_MinFieldOfView, m_MaxFieldOfView);
+    const float tan = std::tan(fov * Engine::Mathf::Deg2Rad * 0.5f);
+    fit.fieldOfView = fov;
+    fit.shift = (top - bottom) * 0.5f - (yMax + yMin) * 0.5f / tan;
+    if (sideways) {
+        // The middle of the slide that keeps every point inside.
+        float lo = 0.0f, hi = 0.0f;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            const float a = seen[i].x - right * seen[i].z * tan * aspect;
+            const float b = seen[i].x - left * seen[i].z * tan * aspect;
+            lo = i == 0 ? a : std::max(lo, a);
+            hi = i == 0 ? b : std::min(hi, b);
+        }
+        *sideways = (lo + hi) * 0.5f;
+    }
+    return fit;
+}
+
+BoardViewFit::Pose BoardViewFit::Aside(Pose pose, float w, float h) const {
+    pose.bubblesAside = true;
+    // Seen from further aside, the hand's near corners reach further towards the board.
+    pose.handShift += Vector3(m_WideHandGap, 0.0f, 0.0f);
+    float d = 0.0f;
+    FitAside(pose, w, h, &d);
+    pose.position += pose.rotation * Vector3(d, 0.0f, 0.0f);
+    return pose;
 }
 
 BoardViewFit::Fit BoardViewFit::FitWithin(const Pose& pose, float w, float h, float bottomBand,
@@ -147,7 +221,16 @@ void BoardViewFit::Apply() {
     if (!camera) return;
     m_Width = Engine::Screen::width();
     m_Height = Engine::Screen::height();
-    const Fit fit = FitFor(m_Width, m_Height);
+    const Pose pose = PoseFor(m_Width, m_Height);
+    if (Engine::RectTransform* bubbles = m_Bubbles.Get()) {
+        if (!m_HasBubblesHome) {
+            m_BubblesHome = bubbles->anchoredPosition();
+            m_HasBubblesHome = true;
+        }
+        bubbles->SetAnchoredPosition(m_BubblesHome +
+                                     Engine::Vector2(pose.bubblesAside ? m_WideBubbleShift : 0.0f, 0.0f));
+    }
+    const Fit fit = FitAt(pose, static_cast<float>(std::max(m_Width, 1)), static_cast<float>(std::max(m_Height, 1)));
     if (fit.fieldOfView <= 0.0f) return;
     camera->SetFieldOfView(fit.fieldOfView);
     camera->SetLensShift({0.0f, fit.shift});

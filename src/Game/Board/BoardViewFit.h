@@ -4,11 +4,13 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/Ref.h"
 #include "engine/Math/Quaternion.h"
+#include "engine/Math/Vector2.h"
 #include "engine/Math/Vector3.h"
 
 namespace Engine {
 class Camera;
 class Canvas;
+class RectTransform;
 }  // namespace Engine
 
 // Widens or narrows the camera's view so the board and the hand fill the band of the screen the
@@ -40,6 +42,16 @@ public:
     // On a screen wider than tall the hand may go beside the board, this far from its authored
     // place, when that shows the board clearly larger; zero keeps it below the board.
     Engine::Vector3 m_SideHandShift;
+    // A wide screen may also take the character's speech bubbles to the left, this far (canvas
+    // units), so the board and hand, right of them, go up to just under the material bar: only
+    // m_WideTopBand stays free at the top and m_WideLeftBand at the left, and the bottom corners'
+    // buttons are kept clear of at each side. Taken when it shows the board clearly larger; no
+    // bubbles, no such layout.
+    Engine::Ref<Engine::RectTransform> m_Bubbles;
+    float m_WideBubbleShift = 0.0f;
+    float m_WideTopBand = 290.0f;
+    float m_WideLeftBand = 900.0f;
+    float m_WideHandGap = 0.4f;  // world units more between board and hand there
 
     // Where the camera stands over the board for a screen of this size, and how far the hand is
     // moved from its authored place.
@@ -47,6 +59,7 @@ public:
         Engine::Vector3 position;
         Engine::Quaternion rotation;
         Engine::Vector3 handShift;
+        bool bubblesAside = false;  // the wide layout, bubbles at the left
     };
     Pose PoseFor(int width, int height) const;
 
@@ -69,7 +82,13 @@ private:
     Pose BestTurn(const Engine::Vector3& handShift, float width, float height, float& area) const;
     // The board's area on screen, in the view's -1..1 units squared.
     float BoardArea(const Pose& pose, const Fit& fit, float width, float height) const;
+    // The wide layout's fit, and the pose moved sideways so the board and hand sit between the
+    // bubbles and the right-hand corner button.
+    Fit FitAside(const Pose& pose, float width, float height, float* sideways = nullptr) const;
+    Pose Aside(Pose pose, float width, float height) const;
 
     int m_Width = 0;
     int m_Height = 0;
+    bool m_HasBubblesHome = false;
+    Engine::Vector2 m_BubblesHome;
 };

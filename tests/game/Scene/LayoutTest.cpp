@@ -58,7 +58,7 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
         // The board's outer corners, seen through the camera.
         const GridManager& grid = *GridManager::Instance();
         const Engine::Camera& cam = *Engine::Camera::main();
-        float boardTop = 0, boardBottom = H, boardRight = 0;
+        float boardTop = 0, boardBottom = H, boardLeft = W, boardRight = 0;
         for (float x : {-0.5f, grid.m_Size.x - 0.5f})
             for (float z : {-0.5f, grid.m_Size.y - 0.5f}) {
                 const Engine::Vector3 s = cam.WorldToScreenPoint({x, 0, z});
@@ -66,6 +66,7 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
                 EXPECT_LE(s.x, W);
                 boardTop = std::max(boardTop, s.y);
                 boardBottom = std::min(boardBottom, s.y);
+                boardLeft = std::min(boardLeft, s.x);
                 boardRight = std::max(boardRight, s.x);
             }
         EXPECT_LT(boardTop, bar.yMin());  // the board starts below the material bar
@@ -84,11 +85,17 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
                 twice += quad[i].x * quad[(i + 1) % 4].y - quad[(i + 1) % 4].x * quad[i].y;
             EXPECT_GT(std::fabs(twice) * 0.5f, (w > h ? 0.0625f : 0.25f) * W * H);
         }
-        // The bubble the character speaks in stays above the board's top row.
+        // The bubble the character speaks in stays above the board's top row, or in a wide window
+        // left of the board, which then has the height up to the material bar: no band of sky.
         const CharacterCanvas* bubbles = g.objects.ui.characterCanvas.Get();
         ASSERT_NE(bubbles, nullptr);
         const Engine::Rect bubble = RectOf(bubbles->m_LevelStartDialog.Get());
-        EXPECT_GT(bubble.yMin(), boardTop) << "bubble bottom " << bubble.yMin() << ", board top " << boardTop;
+        EXPECT_TRUE(bubble.yMin() > boardTop || (w > h && bubble.xMax() < boardLeft))
+            << "bubble bottom " << bubble.yMin() << ", board top " << boardTop << "; bubble right " << bubble.xMax()
+            << ", board left " << boardLeft;
+        if (w >= 2 * h) {
+            EXPECT_GT(boardTop, bar.yMin() - H * 0.15f) << "sky between the bar and the board";
+        }
         EXPECT_GE(bubble.xMin(), 0.0f);
         EXPECT_LE(bubble.xMax(), W);
 
@@ -116,7 +123,8 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, Layout,
                          ::testing::Values(std::make_pair(540, 1200), std::make_pair(1080, 2400),
-                                           std::make_pair(720, 1280), std::make_pair(1280, 720)),
+                                           std::make_pair(720, 1280), std::make_pair(1280, 720),
+                                           std::make_pair(2400, 1080)),
                          [](const auto& i) {
                              return std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
                          });
