@@ -253,6 +253,7 @@ MergeLibraryPanel& BuildMergeLibrary(Engine::Scene& scene, Transform& canvasRoot
     auto& catalogue = windowObject.AddComponent<MaterialDiscoveryPanel>();
     catalogue.m_ActivateDuration = content.value(Value::m_ActivateDuration);
     catalogue.m_TransparentBackgroundController = &controller;
+    catalogue.m_FitToScreen = true;
     windowObject.SetActive(false);
 
     library.m_OpenButton = &open;

@@ -242,6 +242,7 @@ Panel& Popup(Builder& b, Transform* canvas, const std::string& name, const Eleme
     if (!message.text.empty()) b.PlacedLabel(&go.transform(), "Message", message);
     Panel& p = b.Widget<Panel>(go);
     p.m_TransparentBackgroundController = &backdrop;
+    p.m_FitToScreen = true;
     go.SetActive(false);
     return p;
 }

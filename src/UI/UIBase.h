@@ -16,6 +16,13 @@ public:
     Engine::Ref<Engine::RectTransform> m_RectTransform;
     // Seconds of the pop-in and of the pop-out.
     float m_ActivateDuration = 0.3f;
+    // A popup window opens no larger than the screen has room for about its middle, between
+    // m_FitTop and m_FitBottom (canvas units kept free, the banner's band at the bottom) and the
+    // sides; a screen with room (every portrait phone) shows it at its own size. A short landscape
+    // window would otherwise cut its top and bottom off, the close button with them.
+    bool m_FitToScreen = false;
+    float m_FitTop = 20.0f;
+    float m_FitBottom = 170.0f;
 
     // Activates the object and scales it from 0 to 1 (OutBack); `_OnOpened` runs at the end.
     virtual void OpenPanel(std::function<void()> _OnOpened = nullptr);
@@ -24,6 +31,8 @@ public:
 
 protected:
     UIBase() = default;
+    // The scale the widget opens to: 1, or less for a fitted window on a short screen.
+    float OpenScale() const;
 
     // The creation step; subclasses that override it call it first.
     void Awake() override;

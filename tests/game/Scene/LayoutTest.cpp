@@ -13,9 +13,11 @@
 #include "Game/Cards/CardsManager.h"
 #include "Game/Cards/CardsPile.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Tutorial/CharacterCanvas.h"
 #include "UI/LevelPanel.h"
 #include "UI/ProgressionBarController.h"
+#include "UI/SettingsPanel.h"
 #include "UI/SoftCurrencyPanel.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Math/Rect.h"
@@ -117,6 +119,38 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
                     EXPECT_GT(s.y, H * 0.05f);
                 }
         }
+    }
+    Engine::Screen::Reset();
+}
+
+// The settings and library windows open whole, close button and all, clear of the banner: on a
+// short screen they open smaller, on a tall phone at their own size.
+TEST_P(Layout, TheSettingsAndLibraryWindowsOpenWithinTheScreen) {
+    const auto [w, h] = GetParam();
+    Engine::Screen::SetResolution(w, h);
+    {
+        testing_game::GameFixture g;
+        g.world().Step(6.0f);
+        auto* ui = g.game().m_UIManager.Get();
+        ASSERT_NE(ui, nullptr);
+        auto check = [&](const Quillmoor::UI::UIPanel* window, const char* what) {
+            ASSERT_TRUE(window && window->gameObject().activeInHierarchy()) << what;
+            const Engine::Rect r = RectOf(window);
+            EXPECT_GE(r.xMin(), 0.0f) << what;
+            EXPECT_LE(r.xMax(), static_cast<float>(w)) << what;
+            EXPECT_GE(r.yMin(), h >= 2 * w ? 0.0f : static_cast<float>(h) * 0.07f) << what;  // the banner's band
+            EXPECT_LE(r.yMax(), static_cast<float>(h)) << what;
+            if (h >= 2 * w) {
+                EXPECT_FLOAT_EQ(window->transform().localScale().x, 1.0f) << what;
+            }
+        };
+        g.objects.ui.settingsPanel->OpenPanel();
+        g.world().Step(1.0f);
+        check(g.objects.ui.settingsPanel->m_SettingsWindow.Get(), "settings");
+        g.objects.ui.settingsPanel->ForceClosePanel();
+        ui->m_MergeLibraryPanel->OpenButton();
+        g.world().Step(1.0f);
+        check(ui->m_MergeLibraryPanel->m_CataloguePanel.Get(), "library");
     }
     Engine::Screen::Reset();
 }
