@@ -14,6 +14,15 @@ void BillboardUI::LateUpdate() {
     if (m_KeepOnScreen) KeepOnScreen();
 }
 
+void BillboardUI::ForgetSlide() {
+    m_Slid = false;
+    m_Home = m_SlidTo = {};
+    if (m_HasFaceScale && m_Grown != 1.0f)
+        if (auto* rect = gameObject().GetComponentInChildren<Engine::RectTransform>(true))
+            rect->transform().SetLocalScale(m_FaceScale);
+    m_Grown = 1.0f;
+}
+
 void BillboardUI::KeepReadable() {
     const Engine::Camera* camera = Engine::Camera::main();
     auto* rect = gameObject().GetComponentInChildren<Engine::RectTransform>(false);

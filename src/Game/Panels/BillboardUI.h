@@ -17,11 +17,9 @@ public:
     float m_MinScreenHeight = 0.0f;
 
     void LateUpdate() override;
-    // For a label put back at its own place by its owner: no slide to take back.
-    void ForgetSlide() {
-        m_Slid = false;
-        m_Home = m_SlidTo = {};
-    }
+    // For a label put back as built by its owner: no slide to take back, and its face at its own
+    // size (the next frame grows it again if it is still too far to read).
+    void ForgetSlide();
 
 private:
     void KeepOnScreen();
