@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/Math/Mathf.h"
 
@@ -78,16 +79,25 @@ std::vector<Key> ReadList(const nlohmann::json& json, const char* field, const c
     return keys;
 }
 
-template <typename Key>
-void SortByTime(std::vector<Key>& keys) {
+// Clamps the times and sorts by them where the keys are; equal times keep their order. An
+// insertion sort: a gradient has a handful of keys, and std::stable_sort would ask the heap for a
+// buffer.
+template <typename List, typename Key>
+void AssignSorted(List& keys, std::span<const Key> from) {
+    keys.assign(from.begin(), from.end());
     for (Key& k : keys) k.time = Mathf::Clamp01(k.time);
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const Key k = keys[i];
+        std::size_t j = i;
+        for (; j > 0 && k.time < keys[j - 1].time; --j) keys[j] = keys[j - 1];
+        keys[j] = k;
+    }
 }
 
 // The two keys around t (the same key twice at and beyond the ends) and the blend between them.
 // keys is sorted and not empty.
-template <typename Key>
-void Bracket(const std::vector<Key>& keys, float t, const Key*& a, const Key*& b, float& blend) {
+template <typename List, typename Key>
+void Bracket(const List& keys, float t, const Key*& a, const Key*& b, float& blend) {
     blend = 0.0f;
     if (!(t > keys.front().time)) {  // NaN too
         a = b = &keys.front();
@@ -109,11 +119,9 @@ void Bracket(const std::vector<Key>& keys, float t, const Key*& a, const Key*& b
 Gradient::Gradient()
     : m_ColorKeys{{Color::White(), 0.0f}, {Color::White(), 1.0f}}, m_AlphaKeys{{1.0f, 0.0f}, {1.0f, 1.0f}} {}
 
-void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys) {
-    SortByTime(colorKeys);
-    SortByTime(alphaKeys);
-    m_ColorKeys = std::move(colorKeys);
-    m_AlphaKeys = std::move(alphaKeys);
+void Gradient::SetKeys(std::span<const GradientColorKey> colorKeys, std::span<const GradientAlphaKey> alphaKeys) {
+    AssignSorted(m_ColorKeys, colorKeys);
+    AssignSorted(m_AlphaKeys, alphaKeys);
 }
 
 Color Gradient::Evaluate(float t) const {
@@ -143,8 +151,8 @@ Gradient Gradient::FromJson(const nlohmann::json& json) {
         }
     }
     Gradient g;
-    std::vector<GradientColorKey> colorKeys = g.m_ColorKeys;
-    std::vector<GradientAlphaKey> alphaKeys = g.m_AlphaKeys;
+    std::vector<GradientColorKey> colorKeys(g.m_ColorKeys.begin(), g.m_ColorKeys.end());
+    std::vector<GradientAlphaKey> alphaKeys(g.m_AlphaKeys.begin(), g.m_AlphaKeys.end());
     if (json.contains("colorKeys")) {
         colorKeys = ReadList<GradientColorKey>(
             json, "colorKeys", "color key", [](const nlohmann::json& k, const std::string& where) {
@@ -159,7 +167,7 @@ Gradient Gradient::FromJson(const nlohmann::json& json) {
                 return GradientAlphaKey{ReadUnit(k, where, "alpha"), ReadUnit(k, where, "time")};
             });
     }
-    g.SetKeys(std::move(colorKeys), std::move(alphaKeys));
+    g.SetKeys(colorKeys, alphaKeys);
     return g;
 }
 

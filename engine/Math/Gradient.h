@@ -1,7 +1,9 @@
 #pragma once
+#include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
-#include <vector>
+#include <span>
 
+#include "engine/Core/SmallVector.h"
 #include "engine/Math/Color.h"
 
 namespace Engine {
@@ -24,17 +26,27 @@ struct GradientAlphaKey {
 };
 
 // A colour ramp over [0, 1]: colour and opacity each blend linearly between their own keys.
+// A few keys of each kind live inside the gradient, so making or copying one (every particle
+// system has one) does not reach the heap.
 class Gradient {
 public:
+    static constexpr std::size_t kInlineKeys = 4;
+    using ColorKeys = SmallVector<GradientColorKey, kInlineKeys>;
+    using AlphaKeys = SmallVector<GradientAlphaKey, kInlineKeys>;
+
     // Opaque white everywhere (white and alpha 1 at both ends).
     Gradient();
 
     // Replaces the keys. Times are clamped to [0, 1] and keys sorted by time (equal times keep their
     // order). No colour keys means white, no alpha keys means opaque.
-    void SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys);
+    void SetKeys(std::span<const GradientColorKey> colorKeys, std::span<const GradientAlphaKey> alphaKeys);
+    void SetKeys(std::initializer_list<GradientColorKey> colorKeys, std::initializer_list<GradientAlphaKey> alphaKeys) {
+        SetKeys(std::span<const GradientColorKey>(colorKeys.begin(), colorKeys.size()),
+                std::span<const GradientAlphaKey>(alphaKeys.begin(), alphaKeys.size()));
+    }
     // The keys, sorted by time. Valid until SetKeys.
-    const std::vector<GradientColorKey>& colorKeys() const { return m_ColorKeys; }
-    const std::vector<GradientAlphaKey>& alphaKeys() const { return m_AlphaKeys; }
+    const ColorKeys& colorKeys() const { return m_ColorKeys; }
+    const AlphaKeys& alphaKeys() const { return m_AlphaKeys; }
 
     // The colour at t: red, green, blue from the colour keys, alpha from the alpha keys, each the
     // nearest key's value before the first key and after the last.
@@ -49,8 +61,8 @@ public:
     nlohmann::json ToJson() const;
 
 private:
-    std::vector<GradientColorKey> m_ColorKeys;
-    std::vector<GradientAlphaKey> m_AlphaKeys;
+    ColorKeys m_ColorKeys;
+    AlphaKeys m_AlphaKeys;
 };
 
 }  // namespace Engine

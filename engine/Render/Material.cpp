@@ -1,6 +1,6 @@
 #include "engine/Render/Material.h"
 
-#include <utility>
+#include <algorithm>
 
 #include "engine/Math/Mathf.h"
 
@@ -16,26 +16,39 @@ constexpr std::string_view kMetallic = "_Metallic";
 
 }  // namespace
 
-Material::Material(std::string name, const Color& color) : m_Name(std::move(name)), m_Color(color) {}
+Material::Material(std::string_view name, const Color& color) : m_Name(&InternName(name)), m_Color(color) {}
 
-void Material::SetName(std::string name) { m_Name = std::move(name); }
+template <class V>
+void Material::Set(std::vector<Named<V>>& list, std::string_view name, const V& value) {
+    const auto at = std::lower_bound(list.begin(), list.end(), name,
+                                     [](const Named<V>& n, std::string_view key) { return *n.name < key; });
+    if (at != list.end() && *at->name == name)
+        at->value = value;
+    else
+        list.insert(at, Named<V>{&InternName(name), value});
+}
+
+template <class V>
+const V* Material::Find(const std::vector<Named<V>>& list, std::string_view name) {
+    const auto at = std::lower_bound(list.begin(), list.end(), name,
+                                     [](const Named<V>& n, std::string_view key) { return *n.name < key; });
+    return at != list.end() && *at->name == name ? &at->value : nullptr;
+}
 
 void Material::SetColor(std::string_view property, const Color& c) {
     if (property == kColor)
         m_Color = c;
     else if (property == kEmission)
         m_Emission = c;
-    else if (auto it = m_Colors.find(property); it != m_Colors.end())
-        it->second = c;
     else
-        m_Colors.emplace(std::string(property), c);
+        Set(m_Colors, property, c);
 }
 
 Color Material::GetColor(std::string_view property) const {
     if (property == kColor) return m_Color;
     if (property == kEmission) return m_Emission;
-    const auto it = m_Colors.find(property);
-    return it != m_Colors.end() ? it->second : Color::Black();
+    const Color* c = Find(m_Colors, property);
+    return c ? *c : Color::Black();
 }
 
 void Material::SetFloat(std::string_view property, float value) {
@@ -43,24 +56,22 @@ void Material::SetFloat(std::string_view property, float value) {
         SetSmoothness(value);
     else if (property == kMetallic)
         SetMetallic(value);
-    else if (auto it = m_Floats.find(property); it != m_Floats.end())
-        it->second = value;
     else
-        m_Floats.emplace(std::string(property), value);
+        Set(m_Floats, property, value);
 }
 
 float Material::GetFloat(std::string_view property) const {
     if (property == kSmoothness || property == kGlossiness) return m_Smoothness;
     if (property == kMetallic) return m_Metallic;
-    const auto it = m_Floats.find(property);
-    return it != m_Floats.end() ? it->second : 0.0f;
+    const float* f = Find(m_Floats, property);
+    return f ? *f : 0.0f;
 }
 
 bool Material::HasProperty(std::string_view property) const {
     if (property == kColor || property == kEmission || property == kSmoothness || property == kGlossiness ||
         property == kMetallic)
         return true;
-    return m_Colors.contains(property) || m_Floats.contains(property);
+    return Find(m_Colors, property) || Find(m_Floats, property);
 }
 
 void Material::SetSmoothness(float s) { m_Smoothness = Mathf::Clamp01(s); }

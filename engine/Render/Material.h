@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/Core/InternedName.h"
 #include "engine/Math/Color.h"
 
 namespace Engine {
@@ -12,7 +12,8 @@ namespace Engine {
 // How a surface is drawn: a plain value, so a renderer's list can be copied, edited and assigned
 // back without touching the template it came from. "_Color" is the main colour and
 // "_EmissionColor" the glow added on top (black: none); other named colours are kept for shaders
-// that read them.
+// that read them. Copies are cheap: the name is shared (one kept copy of each name) and the
+// named values are a short flat list, empty for nearly every material.
 class Material {
 public:
     // Draw order buckets: opaque surfaces first, then blended ones back to front.
@@ -20,10 +21,10 @@ public:
     static constexpr int kQueueTransparent = 3000;
 
     Material() = default;
-    explicit Material(std::string name, const Color& color = Color::White());
+    explicit Material(std::string_view name, const Color& color = Color::White());
 
-    const std::string& name() const { return m_Name; }
-    void SetName(std::string name);
+    const std::string& name() const { return *m_Name; }
+    void SetName(std::string_view name) { m_Name = &InternName(name); }
 
     const Color& color() const { return m_Color; }
     void SetColor(const Color& c) { m_Color = c; }
@@ -59,7 +60,20 @@ public:
     bool operator==(const Material& o) const = default;
 
 private:
-    std::string m_Name;
+    // A named value beyond the built-in ones; its name is a kept one, so names compare by address.
+    template <class V>
+    struct Named {
+        const std::string* name;
+        V value;
+        bool operator==(const Named&) const = default;
+    };
+    // Kept sorted by name, so equal sets of values compare equal whatever order they were set in.
+    template <class V>
+    static void Set(std::vector<Named<V>>& list, std::string_view name, const V& value);
+    template <class V>
+    static const V* Find(const std::vector<Named<V>>& list, std::string_view name);
+
+    const std::string* m_Name = &EmptyName();
     Color m_Color = Color::White();
     Color m_Emission = Color::Black();
     float m_Smoothness = 0.2f;
@@ -67,8 +81,8 @@ private:
     bool m_Transparent = false;
     int m_RenderQueue = kQueueOpaque;
     std::uint64_t m_TextureId = 0;
-    std::map<std::string, Color, std::less<>> m_Colors;
-    std::map<std::string, float, std::less<>> m_Floats;
+    std::vector<Named<Color>> m_Colors;
+    std::vector<Named<float>> m_Floats;
 };
 
 }  // namespace Engine

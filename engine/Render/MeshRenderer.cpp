@@ -4,8 +4,9 @@
 
 namespace Engine {
 
-MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> mesh, Material material)
-    : m_Mesh(std::move(mesh)), m_Materials{std::move(material)} {}
+MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> mesh, Material material) : m_Mesh(std::move(mesh)) {
+    m_Materials.push_back(std::move(material));
+}
 
 namespace {
 ComponentRegistry& Registry() {
@@ -27,7 +28,7 @@ void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> mesh) {
     ++m_Version;
 }
 
-void MeshRenderer::SetMaterials(std::vector<Material> materials) {
+void MeshRenderer::SetMaterials(MaterialList materials) {
     m_Materials = std::move(materials);
     ++m_Version;
 }

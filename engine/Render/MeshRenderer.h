@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/ComponentRegistry.h"
+#include "engine/Core/SmallVector.h"
 #include "engine/Render/Material.h"
 #include "engine/Render/Mesh.h"
 
@@ -12,9 +12,13 @@ namespace Engine {
 
 // Draws a mesh at its transform with a list of materials. The list is held by value: read it,
 // copy it, change the copy and hand it back with SetMaterials. The renderer draws the mesh with
-// the first material; further slots are kept for callers that swap materials per slot.
+// the first material; further slots are kept for callers that swap materials per slot. The
+// first material lives inside the renderer, so making or copying one with a single material
+// does not reach the heap.
 class MeshRenderer final : public Component {
 public:
+    using MaterialList = SmallVector<Material, 1>;
+
     MeshRenderer() = default;
     explicit MeshRenderer(std::shared_ptr<const Mesh> mesh, Material material = Material());
     MeshRenderer(const MeshRenderer&) = default;
@@ -30,8 +34,8 @@ public:
     const std::shared_ptr<const Mesh>& mesh() const { return m_Mesh; }
     void SetMesh(std::shared_ptr<const Mesh> mesh);
 
-    const std::vector<Material>& materials() const { return m_Materials; }
-    void SetMaterials(std::vector<Material> materials);
+    const MaterialList& materials() const { return m_Materials; }
+    void SetMaterials(MaterialList materials);
     // As SetMaterials with a copy of [first, first + count), copied into the list's own storage
     // (its room, names and property maps are reused), so switching between material sets that
     // are kept elsewhere does not reach the heap once the room is there.
@@ -59,7 +63,7 @@ public:
 private:
     ComponentRegistry::Membership m_Registered;
     std::shared_ptr<const Mesh> m_Mesh;
-    std::vector<Material> m_Materials;
+    MaterialList m_Materials;
     bool m_CastShadows = true;
     std::uint32_t m_Version = 1;
 };

@@ -51,6 +51,32 @@ TEST(GradientTest, InnerKeysAndKeysAwayFromTheEnds) {
     ExpectColor(g.Evaluate(0.9f), Color(0, 1, 0, 0.5f));
 }
 
+// More keys than fit inside the gradient; equal times keep the order they were given in.
+TEST(GradientTest, ManyKeysSortByTimeAndEqualTimesKeepTheirOrder) {
+    Gradient g;
+    g.SetKeys({{Color(1, 1, 1), 0.9f},
+               {Color(0, 0, 0), 0.5f},
+               {Color(1, 0, 0), 0.5f},
+               {Color(0, 1, 0), -1.0f},
+               {Color(0, 0, 1), 0.5f},
+               {Color(1, 1, 0), 0.1f}},
+              {{1.0f, 2.0f}, {0.0f, 0.0f}});
+    const auto& keys = g.colorKeys();
+    ASSERT_EQ(keys.size(), 6u);
+    const float times[] = {0.0f, 0.1f, 0.5f, 0.5f, 0.5f, 0.9f};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(keys[i].time, times[i]);
+    EXPECT_EQ(keys[0].color, Color(0, 1, 0));  // clamped from -1
+    EXPECT_EQ(keys[2].color, Color(0, 0, 0));
+    EXPECT_EQ(keys[3].color, Color(1, 0, 0));
+    EXPECT_EQ(keys[4].color, Color(0, 0, 1));
+    EXPECT_EQ(g.alphaKeys().front().time, 0.0f);
+    EXPECT_EQ(g.alphaKeys().back().time, 1.0f);  // clamped from 2
+
+    const Gradient copy = g;
+    EXPECT_EQ(copy.colorKeys(), g.colorKeys());
+    ExpectColor(copy.Evaluate(0.7f), Color(0.5f, 0.5f, 1.0f, 0.7f));
+}
+
 TEST(GradientTest, JsonReadsBothColourFormsAndRoundTrips) {
     const Gradient g = Gradient::FromJson(nlohmann::json::parse(R"({
         "colorKeys": [{"color": "#FF8000", "time": 0}, {"color": [0, 0, 1], "time": 1}],

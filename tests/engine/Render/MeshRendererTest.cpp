@@ -38,6 +38,36 @@ TEST(MaterialTest, NamedColoursAliasTheBuiltInOnes) {
     EXPECT_EQ(m.GetFloat("_Smoothness"), 1.0f);
 }
 
+TEST(MaterialTest, NamesAreSharedAndNamedValuesCompareAsSets) {
+    const Material a("Brick", kWarm), b(std::string("Bri") + "ck", kWarm);
+    EXPECT_EQ(&a.name(), &b.name());  // one kept copy of each name
+    EXPECT_EQ(a, b);
+    Material renamed = a;
+    renamed.SetName("Stone");
+    EXPECT_EQ(renamed.name(), "Stone");
+    EXPECT_EQ(a.name(), "Brick");
+    EXPECT_FALSE(renamed == a);
+    EXPECT_EQ(Material().name(), "");
+
+    // The same values set in another order are the same material; another value is not.
+    Material x("Glass"), y("Glass");
+    x.SetColor("_RimColor", kWarm);
+    x.SetFloat("_Cutoff", 0.5f);
+    x.SetColor("_Aura", Color::White());
+    y.SetColor("_Aura", Color::White());
+    y.SetFloat("_Cutoff", 0.5f);
+    y.SetColor("_RimColor", Color::Black());
+    EXPECT_FALSE(x == y);
+    y.SetColor("_RimColor", kWarm);  // replaces, does not add
+    EXPECT_EQ(x, y);
+    EXPECT_EQ(y.GetFloat("_Cutoff"), 0.5f);
+    EXPECT_EQ(y.GetFloat("_Missing"), 0.0f);
+    EXPECT_FALSE(y.HasProperty("_Cutoff2"));
+    const Material copy = y;
+    EXPECT_EQ(copy, y);
+    EXPECT_EQ(copy.GetColor("_Aura"), Color::White());
+}
+
 TEST(MaterialTest, TransparentMovesTheDefaultQueueOnly) {
     Material m;
     m.SetTransparent(true);
@@ -67,7 +97,7 @@ TEST_F(MeshRendererTest, EditedMaterialListChangesTheCopyAndNotItsTemplate) {
     ASSERT_NE(r, &original);
     EXPECT_EQ(r->mesh(), Mesh::Box());  // meshes are shared, materials are not
 
-    std::vector<Material> mats = r->materials();
+    MeshRenderer::MaterialList mats = r->materials();
     for (Material& m : mats) m.SetColor("_EmissionColor", kWarm);
     EXPECT_EQ(r->material().emission(), Color::Black());  // nothing changes until assigned back
     const auto before = r->version();
@@ -78,6 +108,50 @@ TEST_F(MeshRendererTest, EditedMaterialListChangesTheCopyAndNotItsTemplate) {
     for (const Material& m : r->materials()) EXPECT_EQ(m.GetColor("_EmissionColor"), kWarm);
     EXPECT_EQ(r->material().color(), Color(0.8f, 0.2f, 0.1f));
     for (const Material& m : original.materials()) EXPECT_EQ(m.emission(), Color::Black());
+}
+
+// One material lives inside the renderer; more go to the heap and come along in copies. Every
+// way of changing the list moves the version on, which is what the renderer's cache reads.
+TEST_F(MeshRendererTest, MaterialListGrowsPastItsInlineSlotAndEveryChangeMovesTheVersion) {
+    GameObject& go = world.scene().CreateGameObject("Piece");
+    MeshRenderer& r = go.AddComponent<MeshRenderer>(Mesh::Box(), Material("Brick"));
+    EXPECT_TRUE(r.materials().isInline());
+    EXPECT_EQ(r.material().name(), "Brick");
+
+    auto v = r.version();
+    const auto moved = [&] {
+        const bool up = r.version() > v;
+        v = r.version();
+        return up;
+    };
+    r.SetMaterials({Material("A"), Material("B"), Material("C")});
+    EXPECT_TRUE(moved());
+    EXPECT_FALSE(r.materials().isInline());
+    ASSERT_EQ(r.materialCount(), 3);
+    EXPECT_EQ(r.materials()[2].name(), "C");
+
+    GameObject& copy = Instantiate(go);
+    MeshRenderer* c = copy.GetComponent<MeshRenderer>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->materials(), r.materials());
+
+    const Material two[] = {Material("X"), Material("Y")};
+    r.AssignMaterials(two, 2);
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(r.materialCount(), 2);
+    EXPECT_EQ(r.materials()[1].name(), "Y");
+    r.EditMaterials([](Material& m) { m.SetEmission(kWarm); });
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(r.materials()[1].emission(), kWarm);
+    r.SetMaterial(Material("First"));
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(r.materialCount(), 2);
+    r.SetMesh(Mesh::Box());
+    EXPECT_TRUE(moved());
+    r.AssignMaterials(two, 1);
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(r.materialCount(), 1);
+    EXPECT_EQ(c->materialCount(), 3);  // the copy keeps its own list
 }
 
 TEST_F(MeshRendererTest, FirstMaterialHasAFallbackAndCanBeReplaced) {
