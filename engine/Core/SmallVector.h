@@ -8,6 +8,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -15,7 +16,9 @@ namespace Engine {
 // Most of the engine's per-object lists hold one or two things (a renderer's materials, a
 // gradient's keys), and a std::vector would ask the heap for every object made. Growing past N
 // moves everything to the heap, as a std::vector would reallocate: pointers and iterators into
-// it are then no longer valid. Moving one that lives inline moves its elements one by one.
+// it are then no longer valid. Moving one that lives inline moves its elements one by one. It
+// turns into a std::vector where one is asked for (a copy), so code written for a vector of the
+// elements keeps working.
 template <class T, std::size_t N>
 class SmallVector {
     static_assert(N > 0, "a SmallVector keeps at least one element inline");
@@ -146,6 +149,8 @@ public:
         if (f != l) Truncate(static_cast<size_type>(std::move(l, end(), f) - m_Data));
         return f;
     }
+
+    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 
     friend bool operator==(const SmallVector& a, const SmallVector& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Core/Component.h"
 #include "engine/Core/ComponentRegistry.h"
@@ -36,6 +37,10 @@ public:
 
     const MaterialList& materials() const { return m_Materials; }
     void SetMaterials(MaterialList materials);
+    template <class Alloc>
+    void SetMaterials(const std::vector<Material, Alloc>& materials) {
+        AssignMaterials(materials.data(), materials.size());
+    }
     // As SetMaterials with a copy of [first, first + count), copied into the list's own storage
     // (its room, names and property maps are reused), so switching between material sets that
     // are kept elsewhere does not reach the heap once the room is there.

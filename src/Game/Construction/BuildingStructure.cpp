@@ -86,8 +86,7 @@ void BuildingStructure::CaptureInitialMaterials() {
     // it may be wearing the hidden material), so only pieces not seen before are copied.
     for (std::size_t i = m_InitialMaterials.size(); i < m_MaterialRenderers.size(); ++i) {
         const Engine::MeshRenderer* r = m_MaterialRenderers[i].Get();
-        m_InitialMaterials.push_back(r ? std::vector<Engine::Material>(r->materials().begin(), r->materials().end())
-                                       : std::vector<Engine::Material>{});
+        m_InitialMaterials.push_back(r ? r->materials() : std::vector<Engine::Material>{});
     }
 }
 

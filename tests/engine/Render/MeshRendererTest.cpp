@@ -97,7 +97,7 @@ TEST_F(MeshRendererTest, EditedMaterialListChangesTheCopyAndNotItsTemplate) {
     ASSERT_NE(r, &original);
     EXPECT_EQ(r->mesh(), Mesh::Box());  // meshes are shared, materials are not
 
-    MeshRenderer::MaterialList mats = r->materials();
+    std::vector<Material> mats = r->materials();  // a plain vector copy works as before
     for (Material& m : mats) m.SetColor("_EmissionColor", kWarm);
     EXPECT_EQ(r->material().emission(), Color::Black());  // nothing changes until assigned back
     const auto before = r->version();
