@@ -46,22 +46,23 @@ template <class... Args>
 class Event {
 public:
     EventToken Add(std::function<void(Args...)> fn) {
-        const EventToken t{detail::NextEventToken()};
-        m_Handlers.push_back(std::make_unique<Handler>(Handler{t.id, {}, std::move(fn), false}));
-        return t;
+        Handler& h = NewHandler();
+        h.fn = std::move(fn);
+        return {h.token};
     }
+    // A member handler is called through its identity, so connecting one (a component enabled
+    // again) reuses a freed handler and asks the heap for nothing.
     template <class C>
     EventToken Add(C* obj, void (C::*method)(Args...)) {
-        const EventToken t{detail::NextEventToken()};
-        m_Handlers.push_back(std::make_unique<Handler>(
-            Handler{t.id, detail::HandlerIdentity::Of(obj, method),
-                    [obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); }, false}));
-        return t;
+        Handler& h = NewHandler();
+        h.identity = detail::HandlerIdentity::Of(obj, method);
+        h.member = &CallMember<C>;
+        return {h.token};
     }
     void Remove(EventToken t) {
-        for (auto& h : m_Handlers)
-            if (!h->removed && h->token == t.id) {
-                MarkRemoved(*h);
+        for (std::size_t i = 0; i < m_Live; ++i)
+            if (!m_Handlers[i]->removed && m_Handlers[i]->token == t.id) {
+                MarkRemoved(*m_Handlers[i]);
                 break;
             }
         Compact();
@@ -70,26 +71,32 @@ public:
     template <class C>
     void Remove(C* obj, void (C::*method)(Args...)) {
         const auto id = detail::HandlerIdentity::Of(obj, method);
-        for (auto it = m_Handlers.rbegin(); it != m_Handlers.rend(); ++it)
-            if (!(*it)->removed && (*it)->identity.object && (*it)->identity == id) {
-                MarkRemoved(**it);
+        for (std::size_t i = m_Live; i-- > 0;) {
+            Handler& h = *m_Handlers[i];
+            if (!h.removed && h.identity.object && h.identity == id) {
+                MarkRemoved(h);
                 break;
             }
+        }
         Compact();
     }
     void Clear() {
-        for (auto& h : m_Handlers) MarkRemoved(*h);
+        for (std::size_t i = 0; i < m_Live; ++i) MarkRemoved(*m_Handlers[i]);
         Compact();
     }
 
     void Invoke(Args... args) {
-        const std::size_t n = m_Handlers.size();
+        const std::size_t n = m_Live;
         ++m_Raising;
         for (std::size_t i = 0; i < n; ++i) {
-            // Handlers live on the heap and are only freed outside a raise, so this one stays put
+            // Handlers live on the heap and are reused only outside a raise, so this one stays put
             // even when it adds or removes handlers.
             Handler* h = m_Handlers[i].get();
-            if (!h->removed) h->fn(args...);
+            if (h->removed) continue;
+            if (h->member)
+                h->member(h->identity, args...);
+            else
+                h->fn(args...);
         }
         --m_Raising;
         Compact();
@@ -98,24 +105,52 @@ public:
 
     std::size_t Count() const {
         std::size_t n = 0;
-        for (const auto& h : m_Handlers) n += h->removed ? 0 : 1;
+        for (std::size_t i = 0; i < m_Live; ++i) n += m_Handlers[i]->removed ? 0 : 1;
         return n;
     }
     bool empty() const { return Count() == 0; }
 
 private:
     struct Handler {
-        std::uint64_t token;
+        std::uint64_t token = 0;
         detail::HandlerIdentity identity;
-        std::function<void(Args...)> fn;
-        bool removed;
+        std::function<void(Args...)> fn;                                    // a function handler
+        void (*member)(const detail::HandlerIdentity&, Args...) = nullptr;  // or a member one
+        bool removed = false;
     };
+    template <class C>
+    static void CallMember(const detail::HandlerIdentity& id, Args... a) {
+        void (C::*method)(Args...);
+        std::memcpy(&method, id.method, sizeof method);
+        (static_cast<C*>(const_cast<void*>(id.object))->*method)(std::forward<Args>(a)...);
+    }
+    // Past m_Live the list keeps handlers removed earlier, for the next Add to reuse.
+    Handler& NewHandler() {
+        if (m_Live == m_Handlers.size()) m_Handlers.push_back(std::make_unique<Handler>());
+        Handler& h = *m_Handlers[m_Live++];
+        h = Handler{};
+        h.token = detail::NextEventToken();
+        return h;
+    }
     void MarkRemoved(Handler& h) { h.removed = true; }
+    // Closes the gaps of removed handlers, keeping the order of the others; the removed ones move
+    // behind them, emptied at once so what they captured goes now.
     void Compact() {
-        if (m_Raising == 0) std::erase_if(m_Handlers, [](const std::unique_ptr<Handler>& h) { return h->removed; });
+        if (m_Raising != 0) return;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_Live; ++i) {
+            if (m_Handlers[i]->removed) {
+                m_Handlers[i]->fn = nullptr;
+                continue;
+            }
+            if (kept != i) std::swap(m_Handlers[kept], m_Handlers[i]);
+            ++kept;
+        }
+        m_Live = kept;
     }
 
     std::vector<std::unique_ptr<Handler>> m_Handlers;
+    std::size_t m_Live = 0;  // handlers in use: the first m_Live of the list
     int m_Raising = 0;
 };
 

@@ -36,11 +36,12 @@ public:
     }
 
     // Removes every handler connected, in the order they were connected.
+    // The list keeps its room, so a component switched off and on again asks the heap for nothing.
     void DisconnectAll() {
-        std::vector<Entry> entries = std::move(m_Entries);
-        m_Entries.clear();
-        for (Entry& e : entries)
+        // A removal only marks a handler on its event: nothing here is reached from inside it.
+        for (const Entry& e : m_Entries)
             if (e.ownerGeneration == 0 || Object::IsAlive(e.ownerIndex, e.ownerGeneration)) e.remove();
+        m_Entries.clear();
     }
 
     bool empty() const { return m_Entries.empty(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,35 @@ TEST(EventTest, HandlerRemovedDuringRaiseIsNotCalledAndAddedOneWaits) {
     e.Clear();
     e();
     EXPECT_TRUE(log.empty());
+}
+
+// Removed handlers are reused by later adds: a reused one runs only what it was given last, and
+// what a removed function captured is released when it is removed, not when the slot is reused.
+TEST(EventTest, ReusedHandlersCarryNothingOfTheirLastUse) {
+    std::vector<std::string> log;
+    Listener a{&log, "a"}, b{&log, "b"};
+    Event<int> e;
+    auto held = std::make_shared<int>(0);
+    e.Add(&a, &Listener::OnHit);
+    const EventToken lambda = e.Add([held, &log](int v) { log.push_back("f" + std::to_string(v)); });
+    e.Remove(lambda);
+    EXPECT_EQ(held.use_count(), 1) << "the removed function's captures are gone";
+    e.Remove(&a, &Listener::OnHit);
+    EXPECT_TRUE(e.empty());
+
+    // The freed slots are taken again, the member's by a function and the function's by a member.
+    e.Add([&log](int v) { log.push_back("g" + std::to_string(v)); });
+    e.Add(&b, &Listener::OnOther);
+    e.Remove(&a, &Listener::OnHit);  // no longer there: the function in its old slot stays
+    e(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"g1", "bo1"}));
+    for (int round = 0; round < 3; ++round) {  // a component switched off and on again
+        e.Remove(&b, &Listener::OnOther);
+        e.Add(&b, &Listener::OnOther);
+    }
+    log.clear();
+    e(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"g2", "bo2"}));
 }
 
 TEST(EventTest, ResultEventHasOneHandler) {
