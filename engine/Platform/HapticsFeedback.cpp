@@ -1,6 +1,8 @@
 #include "engine/Platform/HapticsFeedback.h"
 
-#include <string>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "engine/Core/Debug.h"
@@ -12,13 +14,27 @@ bool g_Enabled = true;
 std::unique_ptr<HapticsBackend> g_Backend;
 }  // namespace
 
+namespace {
+// Every drop and tap vibrates: its log line is put together on the stack, not in a new string.
+void LogRequest(std::string_view head, std::string_view name, std::string_view tail) {
+    char line[96];
+    std::size_t n = 0;
+    for (const std::string_view part : {head, name, tail}) {
+        const std::size_t take = std::min(part.size(), sizeof line - n);
+        std::memcpy(line + n, part.data(), take);
+        n += take;
+    }
+    Debug::Log(std::string_view(line, n));
+}
+}  // namespace
+
 void HapticsFeedback::Play(HapticPreset preset) {
-    const std::string name(HapticPresetName(preset));
+    const std::string_view name = HapticPresetName(preset);
     if (!g_Enabled) {
-        Debug::Log("haptics: " + name + " skipped (disabled)");
+        LogRequest("haptics: ", name, " skipped (disabled)");
         return;
     }
-    Debug::Log("haptics: play " + name);
+    LogRequest("haptics: play ", name, "");
     if (g_Backend) g_Backend->Play(preset);
 }
 

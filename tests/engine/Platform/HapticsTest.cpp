@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,13 +78,11 @@ TEST_F(HapticsTest, EveryRequestIsLoggedEvenWhenDisabled) {
     HapticsFeedback::SetEnabled(false);
     HapticsFeedback::Play(HapticPreset::LightImpact);
 
-    auto logged = [this](const std::string& part) {
-        for (const std::string& line : m_Log)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
+    auto logged = [this](const std::string& whole) {
+        return std::find(m_Log.begin(), m_Log.end(), whole) != m_Log.end();
     };
-    EXPECT_TRUE(logged("MediumImpact"));
-    EXPECT_TRUE(logged("LightImpact"));
+    EXPECT_TRUE(logged("haptics: play MediumImpact"));
+    EXPECT_TRUE(logged("haptics: LightImpact skipped (disabled)"));
 }
 
 TEST_F(HapticsTest, NoBackendAndResetAreHarmless) {
