@@ -210,8 +210,14 @@ struct Font::Impl {
         return CropToInk(alpha, w, h, x0, y0);
     }
 
-    Run MakeRun(std::string_view text, int size) {
-        Run run;
+    // Scratch of the measuring calls (main thread only): every label measured keeps no list of its own.
+    Run scratchRun;
+    std::vector<Font::TextLine> scratchLines;
+
+    // Fills `run` (cleared first), keeping its lists' room.
+    void MakeRun(std::string_view text, int size, Run& run) {
+        run.codepoints.clear();
+        run.offsets.clear();
         std::size_t pos = 0;
         while (pos < text.size()) {
             run.offsets.push_back(pos);
@@ -225,13 +231,13 @@ struct Font::Impl {
             if (i > 0) run.kerning[i] = Kerning(run.codepoints[i - 1], run.codepoints[i], size);
             run.prefix[i + 1] = run.prefix[i] + Metrics(run.codepoints[i], size).advance + run.kerning[i];
         }
-        return run;
     }
 
     // Greedy wrapping of one paragraph (text without '\n') starting at byte `base` of the whole text.
     void WrapParagraph(std::string_view paragraph, std::size_t base, int size, float maxWidth,
                        std::vector<TextLine>& out) {
-        const Run run = MakeRun(paragraph, size);
+        Run& run = scratchRun;
+        MakeRun(paragraph, size, run);
         const std::size_t n = run.codepoints.size();
         auto emit = [&](std::size_t a, std::size_t b) {
             out.push_back({base + run.offsets[a], run.offsets[b] - run.offsets[a], run.Width(a, b)});
@@ -329,13 +335,20 @@ Font::GlyphMetrics Font::Glyph(char32_t codepoint, int size) const { return m_Im
 int Font::Kerning(char32_t previous, char32_t next, int size) const { return m_Impl->Kerning(previous, next, size); }
 
 int Font::LineWidth(std::string_view line, int size) const {
-    const Run run = m_Impl->MakeRun(line, size);
+    Run& run = m_Impl->scratchRun;
+    m_Impl->MakeRun(line, size, run);
     return run.Width(0, run.codepoints.size());
 }
 
 std::vector<Font::TextLine> Font::LayoutLines(std::string_view text, int size, float maxWidth) const {
-    CheckSize(size);
     std::vector<TextLine> lines;
+    LayoutLines(text, size, maxWidth, lines);
+    return lines;
+}
+
+void Font::LayoutLines(std::string_view text, int size, float maxWidth, std::vector<TextLine>& lines) const {
+    CheckSize(size);
+    lines.clear();
     std::size_t begin = 0;
     while (true) {
         const std::size_t newline = text.find('\n', begin);
@@ -346,7 +359,6 @@ std::vector<Font::TextLine> Font::LayoutLines(std::string_view text, int size, f
         if (newline == std::string_view::npos) break;
         begin = newline + 1;
     }
-    return lines;
 }
 
 std::vector<std::string> Font::Wrap(std::string_view text, int size, float maxWidth) const {
@@ -357,7 +369,8 @@ std::vector<std::string> Font::Wrap(std::string_view text, int size, float maxWi
 }
 
 Vector2Int Font::PreferredSize(std::string_view text, int size, float wrapWidth) const {
-    const std::vector<TextLine> lines = LayoutLines(text, size, wrapWidth);
+    std::vector<TextLine>& lines = m_Impl->scratchLines;
+    LayoutLines(text, size, wrapWidth, lines);
     int width = 0;
     for (const TextLine& line : lines) width = std::max(width, line.width);
     return {width, static_cast<int>(lines.size()) * LineHeight(size)};

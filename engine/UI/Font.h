@@ -82,6 +82,8 @@ public:
     // fits in maxWidth; a word longer than maxWidth is split where it has to be. Spaces at a
     // wrap break belong to neither line. Always at least one line (empty text is one empty line).
     std::vector<TextLine> LayoutLines(std::string_view text, int size, float maxWidth) const;
+    // The same into a list the caller keeps (cleared first).
+    void LayoutLines(std::string_view text, int size, float maxWidth, std::vector<TextLine>& out) const;
     // The same lines as strings.
     std::vector<std::string> Wrap(std::string_view text, int size, float maxWidth) const;
 

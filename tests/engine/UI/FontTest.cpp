@@ -25,6 +25,29 @@ TEST(FontTest, TwoZerosAreTwiceAsWideAsOne) {
     }
 }
 
+// Measuring reuses one set of lists: a short text measured after a long wrapped one measures as
+// it did before, and a kept list of lines holds only the last layout.
+TEST(FontTest, ShortTextsMeasureTheSameAfterLongOnes) {
+    const Font& font = Font::Get();
+    const Vector2Int shortSize = font.PreferredSize("Hi", 30);
+    const int shortWidth = font.LineWidth("Hi", 30);
+    const std::vector<Font::TextLine> fresh = font.LayoutLines("two words", 30, 0.0f);
+    EXPECT_GT(font.PreferredSize(kSentence + "\n" + kSentence, 30, 200.0f).y, 4 * shortSize.y);
+    EXPECT_GT(font.LineWidth(kSentence, 30), shortWidth);
+    EXPECT_EQ(font.PreferredSize("Hi", 30), shortSize);
+    EXPECT_EQ(font.LineWidth("Hi", 30), shortWidth);
+
+    std::vector<Font::TextLine> kept = font.LayoutLines(kSentence, 30, 200.0f);
+    ASSERT_GT(kept.size(), fresh.size());
+    font.LayoutLines("two words", 30, 0.0f, kept);
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].begin, fresh[i].begin);
+        EXPECT_EQ(kept[i].length, fresh[i].length);
+        EXPECT_EQ(kept[i].width, fresh[i].width);
+    }
+}
+
 TEST(FontTest, EmptyTextHasNoWidthAndOneLineOfHeight) {
     const Font& font = Font::Get();
     const int lineHeight = font.LineHeight(40);
