@@ -73,14 +73,21 @@ void ParticleSystem::Play() {
     // The first simulated frame only records where the emitter is: a system taken from a pool
     // and moved into place right after Play must not trail particles along that jump.
     m_HasLastPosition = false;
-    // Room for what one cycle keeps alive at once, taken now (the frame that enables the effect)
-    // rather than particle by particle in the frames that follow.
+    ReserveRoom();
+}
+
+// Taken when the effect is enabled or played rather than particle by particle in the frames that
+// follow.
+void ParticleSystem::ReserveRoom() {
     float expected = 8.0f;
     for (const ParticleBurst& b : m_Emission.bursts)
         expected += static_cast<float>(std::max(b.count, 0) * std::max(b.cycles, 1));
-    const float longest = std::max(m_Main.startLifetime.min, m_Main.startLifetime.max);
-    expected += std::max(m_Emission.rateOverTime, 0.0f) * std::min(longest, 60.0f);
-    expected += std::max(m_Emission.rateOverDistance, 0.0f) * 4.0f;
+    const float longest = std::min(std::max(m_Main.startLifetime.min, m_Main.startLifetime.max), 60.0f);
+    expected += std::max(m_Emission.rateOverTime, 0.0f) * longest;
+    // A trail keeps what it left along the way it travelled in one lifetime; the game's fastest
+    // flights cover about 26 units a second.
+    constexpr float kTrailSpeed = 32.0f;
+    expected += std::max(m_Emission.rateOverDistance, 0.0f) * longest * kTrailSpeed;
     const auto room =
         static_cast<std::size_t>(std::clamp(expected, 0.0f, static_cast<float>(std::max(m_Main.maxParticles, 0))));
     if (m_Particles.capacity() < room) m_Particles.reserve(room);
@@ -109,7 +116,12 @@ ParticleSystem::~ParticleSystem() { Registry().Remove(this, m_Registered); }
 
 void ParticleSystem::OnEnable() {
     Registry().Add(this, m_Registered);
-    if (m_Main.playOnAwake) Play();
+    // An effect played later (a new block's build burst) takes its room now, in the frame that
+    // made or woke it, not in the quiet frame that plays it.
+    if (m_Main.playOnAwake)
+        Play();
+    else
+        ReserveRoom();
 }
 
 // A pooled effect comes back clean: nothing from its last use is left to show.

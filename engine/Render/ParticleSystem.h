@@ -108,6 +108,10 @@ public:
 
     // Starts a new cycle at time 0 (living particles stay). Does nothing while still emitting.
     void Play();
+    // Takes room for what one cycle of the current settings keeps alive at once, so emitting asks
+    // the heap for nothing. Enabling and Play do it; a system whose rates change after it started
+    // (a pooled trail set up for its flight) asks again. The room is kept across plays and clears.
+    void ReserveRoom();
     // Stops emitting; living particles finish their lives unless `clear` removes them at once.
     void Stop(bool clear = false);
     void Clear() { m_Particles.clear(); }

@@ -46,6 +46,7 @@ void FloatingMaterial::InitializeFloatingMaterial(BlockType _MaterialType, int _
     if (auto* ps = particle->GetComponentInChildren<Engine::ParticleSystem>(true)) {
         ps->emission().rateOverDistance = p.m_RateOverDistance;
         ps->main().startLifetime = Engine::ParticleRange{p.m_StartLifetime};
+        ps->ReserveRoom();  // it started with the template's rates when the pool woke it
     }
 }
 
