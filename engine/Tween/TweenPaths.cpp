@@ -73,11 +73,20 @@ Tween Tweens::Path(Transform& target, std::span<const Vector3> points, float dur
     } else {
         path = static_cast<std::int32_t>(g_Runtime.paths.size());
         g_Runtime.paths.emplace_back();
+        ReserveForSlots(g_Runtime.freePaths, g_Runtime.paths.size());
+        // A new slot takes room for the paths the game draws (a start and up to a few points), so
+        // reusing it for a longer one later asks the heap for nothing.
+        PathData& fresh = g_Runtime.paths.back();
+        fresh.points.reserve(kPathRoom);
+        fresh.lengths.reserve((kPathRoom - 1) * kPathSamples + 1);
     }
     // Slot 0 is the start, filled in when the tween starts.
-    std::vector<Vector3>& pts = g_Runtime.paths[static_cast<std::size_t>(path)].points;
+    PathData& d = g_Runtime.paths[static_cast<std::size_t>(path)];
+    std::vector<Vector3>& pts = d.points;
     pts.resize(points.size() + 1);
     std::copy(points.begin(), points.end(), pts.begin() + 1);
+    // The lengths' room too, now rather than in the frame the tween starts.
+    d.lengths.reserve(points.size() * kPathSamples + 1);
     const Made m = NewTransform(target, TransformOp::Path, duration, path);
     return Tween(m.id, m.generation);
 }

@@ -160,6 +160,7 @@ CallbackSet& CallbacksOf(Header& h) {
         } else {
             h.callbacks = static_cast<std::int32_t>(g_Runtime.callbackSets.size());
             g_Runtime.callbackSets.emplace_back();
+            ReserveForSlots(g_Runtime.freeCallbackSets, g_Runtime.callbackSets.size());
         }
     }
     return g_Runtime.callbackSets[static_cast<std::size_t>(h.callbacks)];

@@ -2,6 +2,7 @@
 // nothing else: the game sees only Tweens, Tween and Sequence.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -22,7 +23,8 @@ namespace TweenDetail {
 // Float frame times of 1/75 s do not add up exactly; a tween whose time is within this much of
 // its end counts as ended, so a 1 s tween takes exactly 75 frames (the coroutine waits agree).
 constexpr float kSlack = 1e-5f;
-constexpr int kPathSamples = 10;  // samples per curve segment for measuring its length
+constexpr int kPathSamples = 10;      // samples per curve segment for measuring its length
+constexpr std::size_t kPathRoom = 8;  // points a path slot has room for from the start
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 // Sequence placement codes (see Sequence.cpp).
@@ -326,6 +328,17 @@ void Fire(std::int32_t set, int which);
 CallbackSet& CallbacksOf(Header& h);
 void ForEachLive(void (*f)(std::uint32_t id, Header& h));
 
+// Lists of slot numbers never hold more than there are slots: they take their room when the
+// slots grow (a frame that makes tweens), not when the tweens end in the quiet frames after.
+template <class T>
+void ReserveForSlots(std::vector<T>& list, std::size_t slots) {
+    if (list.capacity() < slots) list.reserve(std::max(slots, 2 * list.capacity()));
+}
+inline std::size_t TotalSlots() {
+    return g_Runtime.floats.slots.size() + g_Runtime.transforms.slots.size() + g_Runtime.funcs.slots.size() +
+           g_Runtime.sequences.slots.size();
+}
+
 template <class P>
 std::uint32_t Allocate(P& pool) {
     std::uint32_t index;
@@ -335,6 +348,9 @@ std::uint32_t Allocate(P& pool) {
     } else {
         index = static_cast<std::uint32_t>(pool.slots.size());
         pool.slots.emplace_back();
+        ReserveForSlots(pool.free, pool.slots.size());
+        ReserveForSlots(pool.active, pool.slots.size());
+        ReserveForSlots(g_Runtime.pending, TotalSlots());
     }
     Header& h = pool.slots[index].h;
     const std::uint32_t generation = h.generation;

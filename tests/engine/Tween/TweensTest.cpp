@@ -132,6 +132,31 @@ TEST_F(TweensTest, PathAcceptsTheStartAmongItsPointsAndMovesAtConstantSpeed) {
     EXPECT_EQ(pos.back(), points.back());
 }
 
+// Path slots are reused: a path drawn after a longer or a shorter one still walks its own points.
+TEST_F(TweensTest, APathInAReusedSlotWalksItsOwnPoints) {
+    const std::vector<Vector3> shortPath = {{2, 0, 0}};
+    const std::vector<Vector3> longPath = {{1, 1, 0}, {2, 0, 1}, {3, 2, 2}, {4, 0, 3}, {5, 1, 4},
+                                           {6, 0, 5}, {7, 2, 6}, {8, 0, 7}, {9, 1, 8}, {10, 0, 9}};
+    for (const bool longFirst : {true, false}) {
+        SCOPED_TRACE(longFirst ? "long, then short" : "short, then long");
+        for (const std::vector<Vector3>* points :
+             {longFirst ? &longPath : &shortPath, longFirst ? &shortPath : &longPath}) {
+            Transform& t = Make({0, 0, 0});
+            Tweens::Path(t, *points, 1.0f).SetEase(Ease::Linear);
+            const std::vector<Vector3> pos = Track(t, 80);  // done and its slot freed
+            EXPECT_EQ(pos.back(), points->back());
+            for (const Vector3& p : *points) {  // passes through (near) every point
+                float nearest = 1e9f;
+                for (const Vector3& q : pos) nearest = std::min(nearest, Vector3::Distance(p, q));
+                EXPECT_LT(nearest, 0.2f);
+            }
+            if (points->size() == 1) {  // a single segment is a straight line
+                for (const Vector3& q : pos) EXPECT_NEAR(q.y, 0.0f, 1e-5f);
+            }
+        }
+    }
+}
+
 TEST_F(TweensTest, JumpArcs) {
     struct Case {
         float power;
