@@ -32,6 +32,14 @@ void GridManager::Initialize() {
     for (int y = 0; y < m_Size.y; ++y)
         for (int x = 0; x < m_Size.x; ++x)
             if (GridCell* c = (*this)(x, y)) c->Initialize(nullptr);
+    // A search never lists more than every cell (and the cell it started from), so the scratch
+    // lists take that room once here instead of growing in the frames of the first drags.
+    const auto cells = static_cast<std::size_t>(std::max(m_Size.x * m_Size.y, 0)) + 1;
+    for (std::vector<Index>* list : {&m_ComboVisited, &m_ComboCells, &m_ChainList, &m_DoubleList, &m_MergeVisited,
+                                     &m_MergeGroup, &m_PreviewVisited, &m_PreviewGroup})
+        list->reserve(cells);
+    m_InsertBlocks.reserve(kDropRoom);
+    m_InsertCells.reserve(kDropRoom);
 }
 
 void GridManager::InitializeBlocksOnGrid(const std::vector<GridData>& _GridData, int _Level) {
@@ -354,8 +362,22 @@ bool GridManager::InsertBlock(GridBlock* block, const Index& cell) {
     return true;
 }
 
-void GridManager::InsertBlocks(std::vector<GridBlock*> blocks, std::vector<Index> cells) {
-    assert(!blocks.empty() && blocks.size() == cells.size() && "a drop needs one free cell per block");
+void GridManager::InsertBlocks(const std::vector<GridBlock*>& _Blocks, const std::vector<Index>& _Cells) {
+    assert(!_Blocks.empty() && _Blocks.size() == _Cells.size() && "a drop needs one free cell per block");
+    std::vector<GridBlock*> ownBlocks;
+    std::vector<Index> ownCells;
+    const bool nested = m_Inserting;
+    std::vector<GridBlock*>& blocks = nested ? ownBlocks : m_InsertBlocks;
+    std::vector<Index>& cells = nested ? ownCells : m_InsertCells;
+    struct Guard {
+        bool& flag;
+        bool before;
+        ~Guard() { flag = before; }
+    } guard{m_Inserting, m_Inserting};
+    m_Inserting = true;
+    // Copied in before anything moves: the caller's lists may be the very ones a listener refills.
+    blocks.assign(_Blocks.begin(), _Blocks.end());
+    cells.assign(_Cells.begin(), _Cells.end());
     Card* card = blocks[0]->gameObject().GetComponentInParent<Card>();
     // Lower blocks enter first, so a block made by the first entry can merge with its partner.
     for (std::size_t i = 0; i < blocks.size(); ++i) {

@@ -75,7 +75,7 @@ public:
     }
 
     // ---- rules --------------------------------------------------------------------------------
-    void InsertBlocks(std::vector<GridBlock*> blocks, std::vector<Index> cell);
+    void InsertBlocks(const std::vector<GridBlock*>& _Blocks, const std::vector<Index>& _Cells);
     bool InsertBlock(GridBlock* block, const Index& cell);
     bool IsCellAvaliable(const std::vector<Index>& cells) const;
     void BlockOverCell(GridBlock* block, const Index& cell);
@@ -148,5 +148,11 @@ private:
     // Merge's search, kept between merges (a merge raised from inside another uses its own).
     std::vector<Index> m_MergeVisited, m_MergeGroup;
     bool m_Merging = false;
+    // A drop's blocks and cells in entry order, kept between drops (a drop inside another, which
+    // nothing does today, would sort its own copies).
+    static constexpr std::size_t kDropRoom = 4;  // a card carries one or two blocks
+    std::vector<GridBlock*> m_InsertBlocks;
+    std::vector<Index> m_InsertCells;
+    bool m_Inserting = false;
     std::vector<Index> m_PreviewVisited, m_PreviewGroup;
 };

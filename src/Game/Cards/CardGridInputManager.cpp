@@ -52,6 +52,13 @@ Engine::Plane CardGridInputManager::CardsPlaneThrough(const Vector3& point) cons
 
 void CardGridInputManager::Start() {
     if (const CardsPile* hand = Hand()) m_CardsPlane = CardsPlaneThrough(hand->transform().position());
+    // A card carries one or two blocks: the drag and drop lists never need more than this.
+    constexpr std::size_t kCardRoom = 4;
+    m_DragBlocks.reserve(kCardRoom);
+    m_DragCells.reserve(kCardRoom);
+    m_LastSnappedIndexes.reserve(kCardRoom);
+    m_DropBlocks.reserve(kCardRoom);
+    m_DropCells.reserve(kCardRoom);
 }
 
 void CardGridInputManager::OnClickCard(Card* card, bool click) {
@@ -117,10 +124,12 @@ void CardGridInputManager::Drag(Card& card) {
 
 void CardGridInputManager::Release(Card& card) {
     card.DragSnap(false, card.transform().position());
-    const std::vector<GridBlock*> blocks = card.GetGridBlocks();
+    std::vector<GridBlock*>& blocks = m_DropBlocks;
+    card.GetGridBlocks(blocks);
     CardsManager* hand = CardsManager::Instance();
     if (m_IsSnapped && !blocks.empty() && blocks.size() == m_LastSnappedIndexes.size()) {
-        const std::vector<Index> cells = m_LastSnappedIndexes;
+        std::vector<Index>& cells = m_DropCells;
+        cells.assign(m_LastSnappedIndexes.begin(), m_LastSnappedIndexes.end());
         // The hand first: an emptied hand is dealt anew (with its assisted blocks) before the
         // dropped blocks reach the board.
         if (hand) hand->RemoveSelected();

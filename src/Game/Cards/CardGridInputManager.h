@@ -38,6 +38,8 @@ public:
     std::vector<Index> m_LastSnappedIndexes;
     std::vector<GridBlock*> m_DragBlocks;  // scratch lists of a drag frame
     std::vector<Index> m_DragCells;
+    std::vector<GridBlock*> m_DropBlocks;  // and of a drop, which the drop's listeners read
+    std::vector<Index> m_DropCells;
 
     void OnEnable() override;
     void OnDisable() override;

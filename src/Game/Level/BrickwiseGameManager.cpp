@@ -279,7 +279,7 @@ void BrickwiseGameManager::InitializeHand() {
 void BrickwiseGameManager::OnLevelStartDialogPassed() {
     if (UIManager* ui = m_UIManager.Get()) ui->ActivateProgressionBar(true);
     if (GridManager* grid = m_Grid.Get()) grid->ActivateMergeAreaGrids(true);
-    m_CurrentUnlockedTypes = m_ProgressionSO->GetBlockTypesAvailableInLevel(m_GameData.progressionLevel);
+    m_ProgressionSO->GetBlockTypesAvailableInLevel(m_GameData.progressionLevel, m_CurrentUnlockedTypes);
     InitializeHand();
     if (m_GameData.progressionLevel == 1) {
         if (MainCharacter* character = m_MainCharacter())
@@ -582,7 +582,7 @@ Engine::Coroutine BrickwiseGameManager::WinLevelSequence() {
     ++m_LevelRun;
     m_FailCheckPending = false;
     NextLevel();
-    m_CurrentUnlockedTypes = m_ProgressionSO->GetBlockTypesAvailableInLevel(m_GameData.progressionLevel);
+    m_ProgressionSO->GetBlockTypesAvailableInLevel(m_GameData.progressionLevel, m_CurrentUnlockedTypes);
     if (CardGridInputManager* input = m_Input()) {
         input->DeselectCurrentBlock();
         input->SetEnabled(false);
@@ -732,10 +732,12 @@ void BrickwiseGameManager::SecondChance() {
 std::optional<BlockType> BrickwiseGameManager::NewMaterialOfLevel() const {
     const int level = m_GameData.progressionLevel;
     if (level <= 0 || !m_ProgressionSO) return std::nullopt;
-    const std::vector<BlockType> before = m_ProgressionSO->GetBlockTypesAvailableInLevel(level - 1);
+    // Only the level's own row can bring a material that was not there the level before; past the
+    // table's end nothing new comes.
+    if (level >= static_cast<int>(m_ProgressionSO->m_Levels.size())) return std::nullopt;
     const auto& met = m_GameData.globalMaxMergeLevelsData;
-    for (BlockType t : m_ProgressionSO->GetBlockTypesAvailableInLevel(level)) {
-        if (std::find(before.begin(), before.end(), t) != before.end()) continue;
+    for (BlockType t : m_ProgressionSO->m_Levels[static_cast<std::size_t>(level)].m_NewBlockTypesAvailableInLevel) {
+        if (m_ProgressionSO->IsBlockTypeAvailableInLevel(t, level - 1)) continue;
         if (met && met->count(t)) continue;
         // Blocks of it already on the board (a restored game) mean it is not new either.
         if (std::any_of(m_GameData.gridData.begin(), m_GameData.gridData.end(),
@@ -808,7 +810,7 @@ void BrickwiseGameManager::OnCardRotated(Card*) {
 void BrickwiseGameManager::OnboardingDialogPassed() {
     if (UIManager* ui = m_UIManager.Get()) ui->ActivateProgressionBar(true);
     if (GridManager* grid = m_Grid.Get()) grid->ActivateMergeAreaGrids(true);
-    m_CurrentUnlockedTypes = m_ProgressionSO->GetBlockTypesAvailableInLevel(m_GameData.progressionLevel);
+    m_ProgressionSO->GetBlockTypesAvailableInLevel(m_GameData.progressionLevel, m_CurrentUnlockedTypes);
     InitializeHand();
     CharacterCanvas::OnOnboardingDialogPassed.Remove(m_OnboardingToken);
     m_OnboardingToken = {};

@@ -31,10 +31,23 @@ bool ProgressionSO::IsScoreTargetAchieved(int _Score, int _Level) const {
 
 std::vector<BlockType> ProgressionSO::GetBlockTypesAvailableInLevel(int _Level) const {
     std::vector<BlockType> out;
+    GetBlockTypesAvailableInLevel(_Level, out);
+    return out;
+}
+
+void ProgressionSO::GetBlockTypesAvailableInLevel(int _Level, std::vector<BlockType>& out) const {
+    out.clear();
     for (int i = 0; i <= _Level && i < static_cast<int>(m_Levels.size()); ++i)
         for (BlockType t : m_Levels[static_cast<std::size_t>(i)].m_NewBlockTypesAvailableInLevel)
             if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
-    return out;
+}
+
+bool ProgressionSO::IsBlockTypeAvailableInLevel(BlockType _Type, int _Level) const {
+    for (int i = 0; i <= _Level && i < static_cast<int>(m_Levels.size()); ++i) {
+        const std::vector<BlockType>& added = m_Levels[static_cast<std::size_t>(i)].m_NewBlockTypesAvailableInLevel;
+        if (std::find(added.begin(), added.end(), _Type) != added.end()) return true;
+    }
+    return false;
 }
 
 const AssistParameter& ProgressionSO::GetAssistParameter(int _Level) const { return Entry(_Level).m_AssistParameter; }

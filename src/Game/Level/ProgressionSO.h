@@ -29,6 +29,10 @@ public:
     int GetTotalTargetScore(int _Level) const;
     bool IsScoreTargetAchieved(int _Score, int _Level) const;
     std::vector<BlockType> GetBlockTypesAvailableInLevel(int _Level) const;
+    // The same into a list the caller keeps (cleared first), for the level flow's repeated asks.
+    void GetBlockTypesAvailableInLevel(int _Level, std::vector<BlockType>& out) const;
+    // Whether the material has come by this level (the first row that names it is at most _Level).
+    bool IsBlockTypeAvailableInLevel(BlockType _Type, int _Level) const;
     const AssistParameter& GetAssistParameter(int _Level) const;
 
     // Reads the table from a data file ({"m_Levels": [...]}); a bad file is a ContentError naming

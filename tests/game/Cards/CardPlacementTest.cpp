@@ -182,6 +182,18 @@ TEST(CardPlacement, APairOnExactHalvesTakesTwoCellsAlongItsAxis) {
     }
 }
 
+// The drop's lists are kept from drop to drop: a single dropped after a pair hands over its one
+// block and cell, nothing left from the pair.
+TEST(CardPlacement, EachDropHandsOverOnlyItsOwnBlocks) {
+    CardsFixture f;
+    const std::vector<Card*> hand = f.Deal({{W0, W1}, {W1}});
+    f.DragTo(*hand[0], {2.5f, 0, 1});
+    f.DragTo(*hand[1], {0, 0, 4});
+    EXPECT_EQ(f.inserted, (std::vector<std::vector<Vector2Int>>{{{2, 1}, {3, 1}}, {{0, 4}}}));
+    f.board().Settle();
+    EXPECT_EQ(f.board().Dump(), ". . . . . / W1 . . . . / . . . . . / . . . . . / . . W0 W1 . / . . . . .");
+}
+
 TEST(CardPlacement, TheLastCardEmptiesTheHandBeforeItsBlocksReachTheBoard) {
     CardsFixture f;
     Card* card = f.Deal({{W0}})[0];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "Game/Level/ProgressionSO.h"
@@ -36,6 +37,26 @@ TEST(ProgressionSOTest, MaterialsAndAssistance) {
     EXPECT_EQ(so.GetBlockTypesAvailableInLevel(9).size(), 2u);  // levels past the table add nothing
     EXPECT_EQ(so.GetAssistParameter(0).emptyGridAmountToKickIn, 3);
     EXPECT_TRUE(so.GetAssistParameter(7).isDoubleAssist);
+}
+
+// The level flow refills one kept list: a level with fewer materials than the last one asked
+// leaves nothing of it behind, and the membership test agrees with the list at every level.
+TEST(ProgressionSOTest, AKeptListIsRefilledAndMembershipAgrees) {
+    const ProgressionSO so = ThreeLevels();
+    std::vector<BlockType> kept;
+    so.GetBlockTypesAvailableInLevel(2, kept);
+    EXPECT_EQ(kept, (std::vector<BlockType>{BlockType::Wood, BlockType::Stone}));
+    so.GetBlockTypesAvailableInLevel(0, kept);
+    EXPECT_EQ(kept, std::vector<BlockType>{BlockType::Wood});
+    so.GetBlockTypesAvailableInLevel(-1, kept);
+    EXPECT_TRUE(kept.empty());
+    for (int level = -1; level <= 4; ++level) {
+        const std::vector<BlockType> available = so.GetBlockTypesAvailableInLevel(level);
+        for (BlockType t : kMaterials)
+            EXPECT_EQ(so.IsBlockTypeAvailableInLevel(t, level),
+                      std::find(available.begin(), available.end(), t) != available.end())
+                << BlockTypeName(t) << " at level " << level;
+    }
 }
 
 TEST(ProgressionSOTest, TheShippedTableIsConsistent) {
