@@ -271,12 +271,15 @@ UI::UILever& Lever(Builder& b, Transform* parent, const std::string& name, const
 }
 
 // The gear and its settings window over a backdrop; the window's buttons and switches reach the
-// panel through handles, so a panel that is gone ignores them.
+// panel through handles, so a panel that is gone ignores them. The gear belongs to the top bar,
+// not to the window raised over everything: it stays where it is built, under the windows and
+// backdrops that come later (the merge library's dims it like the rest of the bar).
 UI::SettingsPanel& SettingsWindow(Builder& b, Transform* root) {
+    UI::UIButton& gear = b.Button(root, "SettingsButton", b.E(Name::settingsButton));
     GameObject& settingsObject = b.Stretch(root, "SettingsPanel");
     auto& settings = b.Widget<UI::SettingsPanel>(settingsObject);
     Transform* st = &settingsObject.transform();
-    settings.m_SettingsButton = &b.Button(st, "SettingsButton", b.E(Name::settingsButton));
+    settings.m_SettingsButton = &gear;
     auto& window =
         Popup<UI::UIPanel>(b, st, "SettingsWindow", b.E(Name::settingsWindow), b.E(Name::settingsTitle), Element{});
     settings.m_SettingsWindow = &window;

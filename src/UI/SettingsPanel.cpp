@@ -84,6 +84,8 @@ void SettingsPanel::ForceClosePanel() {
 void SettingsPanel::ActivateSettingsPanel(bool _IsActive) {
     if (!_IsActive) ForceClosePanel();
     gameObject().SetActive(_IsActive);
+    // The gear is not under the panel (it draws with the top bar), so it goes and comes with it.
+    if (UIButton* gear = m_SettingsButton.Get()) gear->gameObject().SetActive(_IsActive);
 }
 
 void SettingsPanel::ToggleHaptic() {

@@ -12,7 +12,10 @@
 #include "Game/Town/HoldToBuildController.h"
 #include "Game/Town/TownManager.h"
 #include "Game/Town/TownScenePanel.h"
+#include "UI/SettingsPanel.h"
 #include "UI/UIButton.h"
+#include "UI/UIPanel.h"
+#include "VFX/TransparentBackgroundController.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Transform.h"
 #include "engine/Input/InputSource.h"
@@ -147,6 +150,40 @@ TEST(TownFlow, TheOpenLibraryPutsTheTownButtonAwayAndBringsItBackAsItCloses) {
     Tap(library.m_CloseButton->gameObject());
     g.world().Step(1.0f);
     EXPECT_FALSE(town.activeInHierarchy());
+}
+
+// Index of the screen canvas's child that holds `t`: the canvas draws its children in order.
+int CanvasSlot(const Engine::Transform& t) {
+    const Engine::Transform* at = &t;
+    while (at->parent() && at->parent()->parent()) at = at->parent();
+    return at->GetSiblingIndex();
+}
+
+TEST(TownFlow, TheOpenLibraryDimsTheGearWithTheTopBarAndTheTownHidesIt) {
+    GameFixture g(Record(3, 300, {{"Wood", 1, 0, 0}}));
+    PressPlay(g);
+    g.world().Step(4.0f);
+    Quillmoor::Core::UIManager& ui = *g.game().m_UIManager;
+    MergeLibraryPanel& library = *ui.m_MergeLibraryPanel;
+    const Engine::GameObject& gear = g.objects.ui.settingsPanel->m_SettingsButton->gameObject();
+    const Engine::Transform& settingsWindow = g.objects.ui.settingsPanel->m_SettingsWindow->transform();
+    const Engine::Transform& backdrop = library.m_CataloguePanel->m_TransparentBackgroundController->transform();
+    Tap(library.m_OpenButton->gameObject());
+    g.world().Step(1.0f);
+    ASSERT_TRUE(library.m_CataloguePanel->gameObject().activeInHierarchy());
+    EXPECT_TRUE(gear.activeInHierarchy());
+    EXPECT_LT(CanvasSlot(gear.transform()), CanvasSlot(backdrop)) << "drawn under the library's backdrop";
+    EXPECT_LT(CanvasSlot(backdrop), CanvasSlot(settingsWindow)) << "the settings window still opens over all";
+    Tap(library.m_CloseButton->gameObject());
+    g.world().Step(1.0f);
+    // The town view puts the settings away, gear and all, and the board brings them back.
+    ui.ActivateSettingsButton(false);
+    EXPECT_FALSE(gear.activeInHierarchy());
+    ui.ActivateSettingsButton(true);
+    EXPECT_TRUE(gear.activeInHierarchy());
+    Tap(gear);
+    g.world().Step(1.0f);
+    EXPECT_FALSE(gear.activeInHierarchy()) << "hidden while its window is open";
 }
 
 TEST(TownFlow, HouseLabelsShowOnlyWhileTheCameraIsInTheTownNotOnTheFlights) {
