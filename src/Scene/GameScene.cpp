@@ -83,7 +83,8 @@ void FitBoardView(Engine::GameObject& cameraGo, const GameContent& content, cons
         fit.m_Points.push_back({x, 0.8f, far});
     }
     fit.m_BoardCorners = {{-0.5f, 0.0f, -0.5f}, {right, 0.0f, -0.5f}, {right, 0.0f, far}, {-0.5f, 0.0f, far}};
-    fit.m_Points.push_back(content.ui.character.position + Engine::Vector3(0.0f, 1.4f, 0.0f));
+    fit.m_Character = content.ui.character.position + Engine::Vector3(0.0f, 1.4f, 0.0f);
+    fit.m_Points.push_back(fit.m_Character);
     // The hand: a pair reaches a block and a rim beyond its slot, lying or standing up.
     const Engine::Vector3 hand = content.level.handPosition;
     const float reach = 1.05f;
@@ -96,7 +97,14 @@ void FitBoardView(Engine::GameObject& cameraGo, const GameContent& content, cons
     // A wide window has room for the bubbles at its left edge, beside the board instead of over it.
     if (const CharacterCanvas* bubbles = ui.characterCanvas.Get()) {
         fit.m_Bubbles = bubbles->gameObject().GetComponent<Engine::RectTransform>();
-        fit.m_WideBubbleShift = 20.0f - content.ui.element(ScreenElement::bubble).position.x;
+        fit.m_BubbleLeft = content.ui.element(ScreenElement::bubble).position.x;
+        fit.m_WideBubbleShift = 20.0f - fit.m_BubbleLeft;
+        fit.m_BubbleLead = 55.0f;
+        const Engine::Transform& all = bubbles->transform();
+        for (int i = 0; i < all.childCount(); ++i)
+            if (const Engine::Transform* tail = all.GetChild(i).Find("Tail"))
+                if (auto* rect = tail->gameObject().GetComponent<Engine::RectTransform>())
+                    fit.m_BubbleTails.emplace_back(rect);
     }
 }
 

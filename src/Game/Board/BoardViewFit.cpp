@@ -216,6 +216,18 @@ BoardViewFit::Fit BoardViewFit::FitWithin(const Pose& pose, float w, float h, fl
     return fit;
 }
 
+float BoardViewFit::CharacterX(const Pose& pose, float w, float h) const {
+    const Fit fit = FitAt(pose, w, h);
+    const Vector3 c = Engine::Quaternion::Inverse(pose.rotation) * (m_Character - pose.position);
+    if (fit.fieldOfView <= 0.0f || c.z <= 0.01f) return 0.0f;
+    const float tan = std::tan(fit.fieldOfView * Engine::Mathf::Deg2Rad * 0.5f);
+    const float across = c.x / (c.z * tan * (w / h));  // -1..1 over the screen's width
+    const Engine::Canvas* canvas = m_Canvas.Get();
+    const float scale =
+        canvas ? Engine::Canvas::ScaleFactorFor({w, h}, canvas->referenceResolution, canvas->matchWidthOrHeight) : 1.0f;
+    return (across * 0.5f + 0.5f) * w / scale;
+}
+
 void BoardViewFit::Apply() {
     Engine::Camera* camera = m_Camera.Get();
     if (!camera) return;
@@ -227,8 +239,28 @@ void BoardViewFit::Apply() {
             m_BubblesHome = bubbles->anchoredPosition();
             m_HasBubblesHome = true;
         }
-        bubbles->SetAnchoredPosition(m_BubblesHome +
-                                     Engine::Vector2(pose.bubblesAside ? m_WideBubbleShift : 0.0f, 0.0f));
+        float shift = pose.bubblesAside ? m_WideBubbleShift : 0.0f;
+        if (!pose.bubblesAside && m_Width > m_Height && m_BubbleLead >= 0.0f)
+            shift = std::max(0.0f, CharacterX(pose, static_cast<float>(m_Width), static_cast<float>(m_Height)) -
+                                       m_BubbleLead - m_BubbleLeft);
+        bubbles->SetAnchoredPosition(m_BubblesHome + Engine::Vector2(shift, 0.0f));
+    }
+    if (m_TailHomes.size() != m_BubbleTails.size()) {
+        m_TailHomes.clear();
+        for (const Engine::Ref<Engine::RectTransform>& tail : m_BubbleTails)
+            m_TailHomes.push_back(tail ? TailHome{tail->anchorMin(), tail->anchorMax(), tail->anchoredPosition()}
+                                       : TailHome{});
+    }
+    for (std::size_t i = 0; i < m_BubbleTails.size(); ++i) {
+        Engine::RectTransform* tail = m_BubbleTails[i].Get();
+        if (!tail) continue;
+        const TailHome& home = m_TailHomes[i];
+        const bool mirrored = pose.bubblesAside;
+        auto across = [mirrored](const Engine::Vector2& a) {
+            return Engine::Vector2(mirrored ? 1.0f - a.x : a.x, a.y);
+        };
+        tail->SetAnchors(across(home.anchorMin), across(home.anchorMax));
+        tail->SetAnchoredPosition({mirrored ? -home.position.x : home.position.x, home.position.y});
     }
     const Fit fit = FitAt(pose, static_cast<float>(std::max(m_Width, 1)), static_cast<float>(std::max(m_Height, 1)));
     if (fit.fieldOfView <= 0.0f) return;

@@ -52,6 +52,16 @@ public:
     float m_WideTopBand = 290.0f;
     float m_WideLeftBand = 900.0f;
     float m_WideHandGap = 0.4f;  // world units more between board and hand there
+    // The bubbles' tails point at the character: from the side they are authored on at home, and
+    // from the other side (mirrored) when the bubbles are aside, left of the character.
+    std::vector<Engine::Ref<Engine::RectTransform>> m_BubbleTails;
+    // Where the character's head is, and the bubbles' left edge at home (canvas units from the
+    // screen's left). On a phone the bubbles start just left of the character, their tail over
+    // it; in a landscape window with the bubbles over the board (the board then stands further
+    // right) they move right to start m_BubbleLead left of the character again.
+    Engine::Vector3 m_Character;
+    float m_BubbleLeft = 0.0f;
+    float m_BubbleLead = -1.0f;  // negative: the bubbles stay at home
 
     // Where the camera stands over the board for a screen of this size, and how far the hand is
     // moved from its authored place.
@@ -86,9 +96,15 @@ private:
     // bubbles and the right-hand corner button.
     Fit FitAside(const Pose& pose, float width, float height, float* sideways = nullptr) const;
     Pose Aside(Pose pose, float width, float height) const;
+    // The character's head across the screen, in canvas units from its left edge.
+    float CharacterX(const Pose& pose, float width, float height) const;
 
     int m_Width = 0;
     int m_Height = 0;
     bool m_HasBubblesHome = false;
     Engine::Vector2 m_BubblesHome;
+    struct TailHome {
+        Engine::Vector2 anchorMin, anchorMax, position;
+    };
+    std::vector<TailHome> m_TailHomes;
 };

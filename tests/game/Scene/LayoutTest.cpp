@@ -15,6 +15,7 @@
 #include "Game/Level/BrickwiseGameManager.h"
 #include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Tutorial/CharacterCanvas.h"
+#include "Game/Tutorial/MainCharacter.h"
 #include "UI/LevelPanel.h"
 #include "UI/ProgressionBarController.h"
 #include "UI/SettingsPanel.h"
@@ -100,6 +101,14 @@ TEST_P(Layout, TopBarBoardAndHandKeepToTheirBands) {
         }
         EXPECT_GE(bubble.xMin(), 0.0f);
         EXPECT_LE(bubble.xMax(), W);
+        // Its tail points at the character: it sits on the side of the bubble the character is on.
+        const Engine::Transform* tail = bubbles->m_LevelStartDialog->transform().Find("Tail");
+        ASSERT_TRUE(tail && g.objects.ui.character);
+        const float tailX = RectOf(tail->gameObject().GetComponent<Engine::RectTransform>()).center().x;
+        const float characterX = cam.WorldToScreenPoint(g.objects.ui.character->transform().position()).x;
+        EXPECT_LT(std::fabs(characterX - tailX), std::fabs(characterX - bubble.center().x))
+            << "tail at " << tailX << ", bubble from " << bubble.xMin() << " to " << bubble.xMax() << ", character at "
+            << characterX;
 
         ASSERT_EQ(g.HandCount(), 3);
         // Every slot has room for a pair of blocks either way round: a block and the card's rim
