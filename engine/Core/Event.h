@@ -4,8 +4,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/Core/InlineFunction.h"
+#include "engine/Core/PoolAllocator.h"
+#include "engine/Core/SmallVector.h"
 
 namespace Engine {
 
@@ -36,6 +42,8 @@ inline std::uint64_t NextEventToken() {
     static std::uint64_t next = 0;
     return ++next;
 }
+// Room for a function handler's captures (a lambda holding a few pointers) without the heap.
+inline constexpr std::size_t kHandlerCaptureBytes = 32;
 }  // namespace detail
 
 // A multicast event. Handlers run in the order they were added; removing works by identity (an
@@ -45,9 +53,35 @@ inline std::uint64_t NextEventToken() {
 template <class... Args>
 class Event {
 public:
-    EventToken Add(std::function<void(Args...)> fn) {
+    // What a function handler is kept as: room for its captures inside, like std::function but
+    // without the heap for a few pointers' worth.
+    using Function = InlineFunction<void(Args...), detail::kHandlerCaptureBytes>;
+
+    Event() = default;
+    // Handlers belong to whoever added them: an event is moved, never copied.
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    Event(Event&& o) noexcept : m_Handlers(std::move(o.m_Handlers)), m_Live(o.m_Live), m_Raising(o.m_Raising) {
+        o.m_Live = 0;
+        o.m_Raising = 0;
+    }
+    Event& operator=(Event&& o) noexcept {
+        if (this != &o) {
+            FreeAll();
+            m_Handlers = std::move(o.m_Handlers);
+            m_Live = o.m_Live;
+            m_Raising = o.m_Raising;
+            o.m_Live = 0;
+            o.m_Raising = 0;
+        }
+        return *this;
+    }
+    ~Event() { FreeAll(); }
+
+    template <class F, class = std::enable_if_t<std::is_invocable_v<std::decay_t<F>&, Args...>>>
+    EventToken Add(F&& fn) {
         Handler& h = NewHandler();
-        h.fn = std::move(fn);
+        h.fn = Function(std::forward<F>(fn));
         return {h.token};
     }
     // A member handler is called through its identity, so connecting one (a component enabled
@@ -89,9 +123,9 @@ public:
         const std::size_t n = m_Live;
         ++m_Raising;
         for (std::size_t i = 0; i < n; ++i) {
-            // Handlers live on the heap and are reused only outside a raise, so this one stays put
-            // even when it adds or removes handlers.
-            Handler* h = m_Handlers[i].get();
+            // Each handler has a place of its own, reused only outside a raise, so this one stays
+            // put even when it adds or removes handlers (and the list of them moves).
+            Handler* h = m_Handlers[i];
             if (h->removed) continue;
             if (h->member)
                 h->member(h->identity, args...);
@@ -114,7 +148,7 @@ private:
     struct Handler {
         std::uint64_t token = 0;
         detail::HandlerIdentity identity;
-        std::function<void(Args...)> fn;                                    // a function handler
+        Function fn;                                                        // a function handler
         void (*member)(const detail::HandlerIdentity&, Args...) = nullptr;  // or a member one
         bool removed = false;
     };
@@ -124,9 +158,12 @@ private:
         std::memcpy(&method, id.method, sizeof method);
         (static_cast<C*>(const_cast<void*>(id.object))->*method)(std::forward<Args>(a)...);
     }
-    // Past m_Live the list keeps handlers removed earlier, for the next Add to reuse.
+    // Past m_Live the list keeps handlers removed earlier, for the next Add to reuse. New ones
+    // come from the scene's pool of small blocks (main thread only, as events are): handlers come
+    // and go with the objects that add them.
     Handler& NewHandler() {
-        if (m_Live == m_Handlers.size()) m_Handlers.push_back(std::make_unique<Handler>());
+        if (m_Live == m_Handlers.size())
+            m_Handlers.push_back(::new (SceneListPool().Allocate(sizeof(Handler))) Handler{});
         Handler& h = *m_Handlers[m_Live++];
         h = Handler{};
         h.token = detail::NextEventToken();
@@ -149,7 +186,17 @@ private:
         m_Live = kept;
     }
 
-    std::vector<std::unique_ptr<Handler>> m_Handlers;
+    void FreeAll() noexcept {
+        for (Handler* h : m_Handlers) {
+            h->~Handler();
+            SceneListPool().Free(h, sizeof(Handler));
+        }
+        m_Handlers.clear();
+        m_Live = 0;
+    }
+
+    // Most events have one or two handlers: their pointers live inside the event.
+    SmallVector<Handler*, 2> m_Handlers;
     std::size_t m_Live = 0;  // handlers in use: the first m_Live of the list
     int m_Raising = 0;
 };
@@ -162,8 +209,9 @@ class ResultEvent;
 template <class R, class... Args>
 class ResultEvent<R(Args...)> {
 public:
-    EventToken Add(std::function<R(Args...)> fn) {
-        m_Fn = std::move(fn);
+    template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, std::decay_t<F>&, Args...>>>
+    EventToken Add(F&& fn) {
+        m_Fn = Function(std::forward<F>(fn));
         m_Identity = {};
         m_Token = {detail::NextEventToken()};
         return m_Token;
@@ -195,7 +243,8 @@ private:
         m_Identity = {};
         m_Token = {};
     }
-    std::function<R(Args...)> m_Fn;
+    using Function = InlineFunction<R(Args...), detail::kHandlerCaptureBytes>;
+    Function m_Fn;
     detail::HandlerIdentity m_Identity;
     EventToken m_Token;
 };

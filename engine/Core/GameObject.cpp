@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : m_Scene(&scene), m_Name(std::move(name)) {
+GameObject::GameObject(Scene& scene, std::string_view name) : m_Scene(&scene), m_Name(&InternName(name)) {
     auto t = std::make_unique<Transform>();
     m_Transform = t.get();
     t->m_GameObject = this;

@@ -1,10 +1,12 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/Core/Component.h"
+#include "engine/Core/InternedName.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/PoolAllocator.h"
 #include "engine/Core/Transform.h"
@@ -14,14 +16,15 @@ namespace Engine {
 class Scene;
 
 // A named node of the scene with a Transform and a list of components. Owned by its Scene;
-// create it with Scene::CreateGameObject or Instantiate, remove it with Destroy.
+// create it with Scene::CreateGameObject or Instantiate, remove it with Destroy. Names come from
+// templates and code and are kept once (InternName): every copy of a template shares its name.
 class GameObject final : public Object {
 public:
-    GameObject(Scene& scene, std::string name);
+    GameObject(Scene& scene, std::string_view name);
     ~GameObject() override;
 
-    const std::string& name() const { return m_Name; }
-    void SetName(std::string name) { m_Name = std::move(name); }
+    const std::string& name() const { return *m_Name; }
+    void SetName(std::string_view name) { m_Name = &InternName(name); }
     Transform& transform() { return *m_Transform; }
     const Transform& transform() const { return *m_Transform; }
     Scene& scene() const { return *m_Scene; }
@@ -115,7 +118,7 @@ private:
     }
 
     Scene* m_Scene;
-    std::string m_Name;
+    const std::string* m_Name;
     std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>
         m_Components;  // [0] is the Transform
     Transform* m_Transform = nullptr;

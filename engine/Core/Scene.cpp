@@ -29,8 +29,8 @@ Scene::~Scene() {
     if (s_Current == this) s_Current = m_Previous;
 }
 
-GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
-    m_Objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+GameObject& Scene::CreateGameObject(std::string_view name, Transform* parent) {
+    m_Objects.push_back(std::make_unique<GameObject>(*this, name));
     ++m_Created;
     GameObject& go = *m_Objects.back();
     if (parent) {

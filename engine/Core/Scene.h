@@ -27,7 +27,7 @@ public:
     static Scene* current() { return s_Current; }
     void MakeCurrent() { s_Current = this; }
 
-    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+    GameObject& CreateGameObject(std::string_view name, Transform* parent = nullptr);
 
     // Marks an object and its children for removal at the end of the frame. Twice is harmless.
     void Destroy(GameObject* go);

@@ -142,6 +142,12 @@ public:
             ++m_Size;
         }
     }
+    iterator insert(const_iterator pos, const T& v) {
+        const auto at = static_cast<size_type>(pos - m_Data);
+        emplace_back(v);
+        std::rotate(m_Data + at, m_Data + m_Size - 1, m_Data + m_Size);
+        return m_Data + at;
+    }
     iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
     iterator erase(const_iterator first, const_iterator last) {
         T* f = m_Data + (first - m_Data);

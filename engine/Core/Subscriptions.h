@@ -5,6 +5,7 @@
 
 #include "engine/Core/Event.h"
 #include "engine/Core/Object.h"
+#include "engine/Core/SmallVector.h"
 
 namespace Engine {
 
@@ -28,7 +29,7 @@ public:
     }
     template <class... Args, class F>
     void Connect(Event<Args...>& event, F&& fn, const Object* eventOwner = nullptr) {
-        Keep(event, event.Add(std::function<void(Args...)>(std::forward<F>(fn))), eventOwner);
+        Keep(event, event.Add(std::forward<F>(fn)), eventOwner);
     }
     template <class C, class R, class... Args>
     void Connect(ResultEvent<R(Args...)>& event, C* obj, R (C::*method)(Args...), const Object* eventOwner = nullptr) {
@@ -40,7 +41,7 @@ public:
     void DisconnectAll() {
         // A removal only marks a handler on its event: nothing here is reached from inside it.
         for (const Entry& e : m_Entries)
-            if (e.ownerGeneration == 0 || Object::IsAlive(e.ownerIndex, e.ownerGeneration)) e.remove();
+            if (e.ownerGeneration == 0 || Object::IsAlive(e.ownerIndex, e.ownerGeneration)) e.remove(e.event, e.token);
         m_Entries.clear();
     }
 
@@ -49,7 +50,9 @@ public:
 
 private:
     struct Entry {
-        std::function<void()> remove;
+        void (*remove)(void* event, EventToken token) = nullptr;
+        void* event = nullptr;
+        EventToken token;
         std::uint32_t ownerIndex = 0;
         std::uint32_t ownerGeneration = 0;  // 0: an event that lives as long as the program
     };
@@ -57,7 +60,9 @@ private:
     template <class E>
     void Keep(E& event, EventToken token, const Object* owner) {
         Entry e;
-        e.remove = [&event, token] { event.Remove(token); };
+        e.remove = [](void* ev, EventToken t) { static_cast<E*>(ev)->Remove(t); };
+        e.event = &event;
+        e.token = token;
         if (owner) {
             e.ownerIndex = owner->slotIndex();
             e.ownerGeneration = owner->slotGeneration();
@@ -65,7 +70,8 @@ private:
         m_Entries.push_back(std::move(e));
     }
 
-    std::vector<Entry> m_Entries;
+    // A component connects a handful of handlers: they fit inside the list.
+    SmallVector<Entry, 4> m_Entries;
 };
 
 }  // namespace Engine

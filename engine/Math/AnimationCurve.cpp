@@ -67,8 +67,19 @@ std::vector<float> ReadShorthand(const nlohmann::json& args, const std::string& 
 
 }  // namespace
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : m_Keys(std::move(keys)) {
-    std::stable_sort(m_Keys.begin(), m_Keys.end(), EarlierTime);
+AnimationCurve::AnimationCurve(const std::vector<Keyframe>& keys) : m_Keys(keys.begin(), keys.end()) { SortKeys(); }
+
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : m_Keys(keys) { SortKeys(); }
+
+void AnimationCurve::SortKeys() {
+    // An insertion sort: a curve has a handful of keys, and std::stable_sort would ask the heap
+    // for a buffer.
+    for (std::size_t i = 1; i < m_Keys.size(); ++i) {
+        const Keyframe k = m_Keys[i];
+        std::size_t j = i;
+        for (; j > 0 && EarlierTime(k, m_Keys[j - 1]); --j) m_Keys[j] = m_Keys[j - 1];
+        m_Keys[j] = k;
+    }
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {

@@ -1,6 +1,9 @@
 #pragma once
+#include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
+
+#include "engine/Core/SmallVector.h"
 
 namespace Engine {
 
@@ -16,13 +19,18 @@ struct Keyframe {
 };
 
 // A float curve over time through keyframes, cubic Hermite between neighbouring keys. Authored
-// curves shape motion and probabilities.
+// curves shape motion and probabilities. A few keys live inside the curve, so copying one into
+// each object made from a template does not reach the heap.
 class AnimationCurve {
 public:
+    static constexpr std::size_t kInlineKeys = 4;
+    using Keys = SmallVector<Keyframe, kInlineKeys>;
+
     // An empty curve; it evaluates to 0 everywhere.
     AnimationCurve() = default;
     // A curve through these keys, in any order (they are sorted by time; equal times keep their order).
-    explicit AnimationCurve(std::vector<Keyframe> keys);
+    explicit AnimationCurve(const std::vector<Keyframe>& keys);
+    explicit AnimationCurve(std::initializer_list<Keyframe> keys);
 
     // A straight line from (t0, v0) to (t1, v1): every tangent is the line's slope.
     static AnimationCurve Linear(float t0, float v0, float t1, float v1);
@@ -41,7 +49,7 @@ public:
     // after it, so the curve jumps there. The time must be finite.
     int AddKey(const Keyframe& key);
     // The keys, sorted by time. Valid until the curve is next changed.
-    const std::vector<Keyframe>& keys() const { return m_Keys; }
+    const Keys& keys() const { return m_Keys; }
     // The number of keys.
     int length() const { return static_cast<int>(m_Keys.size()); }
 
@@ -54,7 +62,10 @@ public:
     nlohmann::json ToJson() const;
 
 private:
-    std::vector<Keyframe> m_Keys;
+    // Sorts the keys by time where they are; equal times keep their order.
+    void SortKeys();
+
+    Keys m_Keys;
 };
 
 }  // namespace Engine

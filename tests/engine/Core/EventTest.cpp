@@ -78,6 +78,41 @@ TEST(EventTest, ReusedHandlersCarryNothingOfTheirLastUse) {
     EXPECT_EQ(log, (std::vector<std::string>{"g2", "bo2"}));
 }
 
+// Past the few handlers an event keeps inside itself, and with its list growing while it is
+// raised: the running handler and its captures stay where they are, order and removal hold.
+TEST(EventTest, ManyHandlersAndGrowthDuringARaiseKeepOrderAndRemoval) {
+    std::vector<std::string> log;
+    Event<int> e;
+    std::vector<EventToken> tokens;
+    for (int i = 0; i < 6; ++i)
+        tokens.push_back(
+            e.Add([&log, i, tag = std::string("h")](int v) { log.push_back(tag + std::to_string(i * 10 + v)); }));
+    e.Remove(tokens[1]);
+    e.Remove(tokens[4]);
+    EXPECT_EQ(e.Count(), 4u);
+    e(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"h1", "h21", "h31", "h51"}));
+
+    log.clear();
+    Event<> grow;
+    const std::string mine = "grower";
+    grow.Add([&, mine] {
+        for (int i = 0; i < 20; ++i) grow.Add([&log] { log.push_back("late"); });
+        log.push_back(mine);  // its own capture, read after the list has moved
+    });
+    grow();
+    EXPECT_EQ(log, (std::vector<std::string>{"grower"}));
+    EXPECT_EQ(grow.Count(), 21u);
+
+    // A moved event carries its handlers; the one moved from has none.
+    Event<int> moved = std::move(e);
+    EXPECT_EQ(moved.Count(), 4u);
+    EXPECT_TRUE(e.empty());  // NOLINT(bugprone-use-after-move)
+    log.clear();
+    moved(2);
+    EXPECT_EQ(log.size(), 4u);
+}
+
 TEST(EventTest, ResultEventHasOneHandler) {
     struct Provider {
         int base;

@@ -54,6 +54,26 @@ TEST(SubscriptionsTest, RemovesItsOwnHandlersTogetherAndLeavesOthers) {
     EXPECT_EQ(b.Count(), 1u);
 }
 
+// More handlers than a subscription list keeps inside: all come off, in order, and only they.
+TEST(SubscriptionsTest, ManyHandlersComeOffTogether) {
+    std::vector<std::string> log;
+    Event<int> a;
+    Listener other{&log};
+    a.Add(&other, &Listener::OnA);
+    {
+        Subscriptions s;
+        for (int i = 0; i < 7; ++i)
+            s.Connect(a, [&log, i](int v) { log.push_back(std::to_string(i) + ":" + std::to_string(v)); });
+        EXPECT_EQ(s.size(), 7u);
+        a(1);
+        EXPECT_EQ(log.size(), 8u);
+        EXPECT_EQ(log[7], "6:1");
+    }  // gone with the list
+    log.clear();
+    a(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a2"}));
+}
+
 TEST(SubscriptionsTest, AHandlerOnAnEventWhoseObjectIsGoneIsLeftAlone) {
     World world;
     GameObject& go = world.scene().CreateGameObject("Panel");
