@@ -151,8 +151,14 @@ void BuildBlock(Engine::GameObject& go, const BlockRecipe& b) {
     ps.emission().bursts.push_back(Engine::ParticleBurst{0.0f, b.burstCount});
     ps.shape().type = Engine::ParticleShape::Sphere;
     ps.shape().radius = 0.3f;
-    ps.overLifetime().color.SetKeys({{Engine::Color::White(), 0.0f}, {Engine::Color::White(), 1.0f}},
-                                    {{1.0f, 0.0f}, {1.0f, 0.6f}, {0.0f, 1.0f}});
+    // Every burst fades the same way: one set of keys for all of them.
+    static const Engine::Gradient fade = [] {
+        Engine::Gradient g;
+        g.SetKeys({{Engine::Color::White(), 0.0f}, {Engine::Color::White(), 1.0f}},
+                  {{1.0f, 0.0f}, {1.0f, 0.6f}, {0.0f, 1.0f}});
+        return g;
+    }();
+    ps.overLifetime().color = fade;
     ps.overLifetime().sizeEnd = 0.4f;
     AddTint(effect, b.burstColor, b.burstSafeColor);
     block.m_BuildParticle = &effect;

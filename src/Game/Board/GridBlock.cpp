@@ -19,6 +19,7 @@ void GridBlock::Awake() {
     m_MergeItems.clear();
     static std::vector<MergeItem*> pieces;  // Awake's buffer; blocks wake one at a time
     m_MergeItemsParent->GetComponentsInChildren<MergeItem>(pieces, true);
+    m_MergeItems.reserve(pieces.size());
     for (MergeItem* m : pieces) m_MergeItems.emplace_back(m);
     CreateHighlightedObjects();
 }
