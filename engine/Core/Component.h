@@ -58,6 +58,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class TreePool;
 
     GameObject* m_GameObject = nullptr;
     bool m_Enabled = true;

@@ -105,6 +105,7 @@ private:
     friend class Scene;
     friend class Transform;
     friend class Component;
+    friend class TreePool;
 
     void Attach(std::unique_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);
@@ -125,7 +126,9 @@ private:
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = true;
     bool m_Destroyed = false;
-    bool m_Freeing = false;  // its destroy hooks have run; freed at the end of this flush round
+    bool m_Freeing = false;      // its destroy hooks have run; freed at the end of this flush round
+    void* m_PoolTree = nullptr;  // the TreePool tree it belongs to: kept there instead of freed
+    std::uint32_t m_PoolIndex = 0;
 };
 
 }  // namespace Engine

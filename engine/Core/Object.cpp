@@ -25,9 +25,20 @@ Object::Object() { Register(); }
 Object::Object(const Object&) { Register(); }
 
 Object::~Object() {
-    // Even generations mark free slots; bumping it empties every Ref to this object.
-    ++s_Generations[m_SlotIndex];
+    // Even generations mark free slots; bumping it empties every Ref to this object (a retired
+    // object's handles are empty already).
+    if (!retired()) ++s_Generations[m_SlotIndex];
     s_FreeSlots.push_back(m_SlotIndex);
+}
+
+void Object::Retire() {
+    if (!retired()) ++s_Generations[m_SlotIndex];
+}
+
+void Object::Renew() {
+    if (!retired()) ++s_Generations[m_SlotIndex];  // a live object renewed: its handles go empty too
+    m_SlotGeneration = ++s_Generations[m_SlotIndex];
+    m_CreationSerial = ++s_Serial;
 }
 
 void Object::Register() {
@@ -39,7 +50,6 @@ void Object::Register() {
         s_Generations.push_back(0);
     }
     m_SlotGeneration = ++s_Generations[m_SlotIndex];
-    static std::uint64_t s_Serial = 0;
     m_CreationSerial = ++s_Serial;
 }
 

@@ -34,6 +34,13 @@ public:
         return index < s_Generations.size() && s_Generations[index] == generation;
     }
 
+    // For a pool that keeps objects instead of freeing them (TreePool). Retire empties every
+    // handle to the object, as freeing it would, but keeps its slot; Renew makes it a new object
+    // again: a new generation (old handles stay empty) and a new place in the creation order.
+    void Retire();
+    void Renew();
+    bool retired() const { return s_Generations[m_SlotIndex] != m_SlotGeneration; }
+
 protected:
     Object();
 
@@ -46,6 +53,7 @@ private:
 
     static inline std::vector<std::uint32_t> s_Generations;  // odd while a slot is taken
     static inline std::vector<std::uint32_t> s_FreeSlots;
+    static inline std::uint64_t s_Serial = 0;
 };
 
 }  // namespace Engine

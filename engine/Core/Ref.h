@@ -32,6 +32,13 @@ public:
         }
     }
 
+    // Points the handle at its target's current generation again. Only for a pool that renews
+    // the objects of a tree it keeps (TreePool), so the tree's own handles follow it: any other
+    // handle to a renewed object must stay empty.
+    void Rebind() {
+        if (m_Ptr) Reset(m_Ptr);
+    }
+
     // The target, or nullptr once it is gone.
     T* Get() const { return (m_Ptr && Object::IsAlive(m_Index, m_Generation)) ? m_Ptr : nullptr; }
     explicit operator bool() const { return Get() != nullptr; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Core/Prefab.h"
+#include "engine/Core/TreePool.h"
 #include "engine/Time/Coroutine.h"
 #include "engine/Time/Time.h"
 
@@ -26,6 +27,7 @@ Scene::~Scene() {
     // Children first, so no Transform outlives the parent pointer it holds.
     for (auto& go : m_Objects) go->m_Transform->m_Children.clear();
     m_Objects.clear();
+    m_Pool.reset();
     if (s_Current == this) s_Current = m_Previous;
 }
 
@@ -39,6 +41,34 @@ GameObject& Scene::CreateGameObject(std::string_view name, Transform* parent) {
         go.m_ActiveInHierarchy = parent->gameObject().activeInHierarchy();
     }
     return go;
+}
+
+TreePool& Scene::pool() {
+    if (!m_Pool) m_Pool = std::make_unique<TreePool>(*this);
+    return *m_Pool;
+}
+
+GameObject& Scene::Readmit(std::unique_ptr<GameObject> go, Transform* parent, bool activeSelf) {
+    GameObject& g = *go;
+    g.Renew();
+    for (auto& c : g.m_Components) {
+        c->Renew();
+        c->m_Destroyed = false;
+        c->m_Started = false;
+        c->m_EnabledCalled = false;
+    }
+    g.m_Destroyed = false;
+    g.m_Freeing = false;
+    g.m_ActiveSelf = activeSelf;
+    g.m_ActiveInHierarchy = activeSelf && (!parent || parent->gameObject().activeInHierarchy());
+    m_Objects.push_back(std::move(go));
+    ++m_Created;
+    for (std::size_t i = 1; i < g.m_Components.size(); ++i) Register(g.m_Components[i].get());
+    if (parent) {
+        g.m_Transform->m_Parent = parent;
+        parent->m_Children.push_back(g.m_Transform);
+    }
+    return g;
 }
 
 GameObject* Scene::FindRoot(const std::string& name) const {
@@ -205,7 +235,11 @@ void Scene::FlushDestroyed() {
         }
         // Only this round's objects: ones their hooks destroyed wait for the next round's hooks.
         for (GameObject* go : objs) go->m_Freeing = true;
-        std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& go) { return go->m_Freeing; });
+        // Objects of pooled trees go to the pool instead, in creation order.
+        if (m_Pool)
+            for (auto& go : m_Objects)
+                if (go->m_Freeing && go->m_PoolTree) m_Pool->Keep(std::move(go));
+        std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& go) { return !go || go->m_Freeing; });
     }
     std::erase(m_Components, nullptr);
     m_FlushComponents.clear();

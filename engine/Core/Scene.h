@@ -11,6 +11,7 @@
 namespace Engine {
 
 class CoroutineScheduler;
+class TreePool;
 
 // Owns every GameObject of a running game and runs their hooks. Structural changes made while
 // hooks walk the scene are safe: new components wait for the next phase that covers them and
@@ -75,6 +76,9 @@ public:
     std::uint64_t createdCount() const { return m_Created; }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_Objects; }
 
+    // The scene's pool of kept object trees (made on first use, freed with the scene).
+    TreePool& pool();
+
     // While a template builds its tree, components are not woken; EndBuild wakes the tree.
     void BeginBuild() { ++m_BuildDepth; }
     void EndBuild(GameObject& root);
@@ -83,6 +87,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class TreePool;
 
     void Register(Component* c) { m_Components.push_back(c); }
     void ActivateComponent(Component& c);
@@ -90,6 +95,9 @@ private:
     void WakeTree(GameObject& go);
     void MarkDestroyed(GameObject& go);
     void ProcessDelayedDestroys();
+    // A kept object back in the scene, renewed, under `parent`: at the end of the objects and of
+    // the update list, as a new one would be. Its hooks do not run here.
+    GameObject& Readmit(std::unique_ptr<GameObject> go, Transform* parent, bool activeSelf);
 
     static inline Scene* s_Current = nullptr;
     Scene* m_Previous = nullptr;
@@ -108,6 +116,7 @@ private:
     };
     std::vector<Delayed> m_Delayed;
     std::unique_ptr<CoroutineScheduler> m_Coroutines;
+    std::unique_ptr<TreePool> m_Pool;
     int m_BuildDepth = 0;
     bool m_Flushing = false;
 };

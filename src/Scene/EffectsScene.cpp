@@ -3,14 +3,17 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
 
 #include "Game/Board/EvolutionLinesSO.h"
+#include "Game/Board/MaterialPalette.h"
 #include "Game/Board/MergeItem.h"
 #include "Game/Board/PaletteTint.h"
 #include "Scene/JsonReader.h"
 #include "Scene/UIScene.h"
 #include "UI/ProgressionBarController.h"
 #include "UI/SoftCurrencyPanel.h"
+#include "VFX/FloatingMaterial.h"
 #include "VFX/FloatingMoney3D.h"
 #include "VFX/PoolScript.h"
 #include "engine/Core/GameObject.h"
@@ -141,6 +144,82 @@ std::vector<FloatingPieceLooks> ReadPieceLooks(Engine::Scene& scene, const Evolu
 
 }  // namespace
 
+namespace {
+
+// A spray piece as its template leaves it once woken, and a pooled piece put back to it: its
+// look (a spray gives it the look of its material and level), its tint and no tail. The pool
+// itself restores transforms, active states and hook flags.
+class FloatingMaterialKind final : public Engine::TreePool::Kind {
+public:
+    std::uint32_t Variant() const override { return MaterialPalette::IsColorBlindSafe() ? 1u : 0u; }
+    // A burst flies up to a dozen pieces at once.
+    std::size_t MaxKept() const override { return 24; }
+
+    bool Capture(std::span<Engine::GameObject* const> members) override {
+        m_Pieces.clear();
+        m_Bodies.clear();
+        m_Tints.clear();
+        for (Engine::GameObject* go : members)
+            for (std::size_t i = 1; i < go->components().size(); ++i) {
+                Engine::Component* c = go->components()[i].get();
+                if (auto* f = dynamic_cast<FloatingMaterial*>(c)) {
+                    if (f->m_Particle) return false;
+                    m_Pieces.push_back({f->m_MaterialsParticalData, f->m_TailParameterByLevel, f->m_PieceLooks});
+                } else if (auto* r = dynamic_cast<Engine::MeshRenderer*>(c)) {
+                    m_Bodies.push_back({r->mesh(), {r->materials().begin(), r->materials().end()}});
+                } else if (auto* t = dynamic_cast<PaletteTint*>(c)) {
+                    m_Tints.push_back({t->m_NormalColor, t->m_SafeColor});
+                } else {
+                    return false;
+                }
+            }
+        return true;
+    }
+
+    void Reset(std::span<Engine::GameObject* const> members) override {
+        std::size_t pieces = 0, bodies = 0, tints = 0;
+        for (Engine::GameObject* go : members)
+            for (std::size_t i = 1; i < go->components().size(); ++i) {
+                Engine::Component* c = go->components()[i].get();
+                if (auto* f = dynamic_cast<FloatingMaterial*>(c)) {
+                    const Piece& k = m_Pieces[pieces++];
+                    f->m_MaterialsParticalData = k.tails;
+                    f->m_TailParameterByLevel = k.parameters;
+                    f->m_PieceLooks = k.looks;
+                    f->m_Particle.Reset();  // a tail is borrowed per flight
+                    f->m_Body.Rebind();     // its body is in its own tree, just renewed
+                } else if (auto* r = dynamic_cast<Engine::MeshRenderer*>(c)) {
+                    const Body& k = m_Bodies[bodies++];
+                    if (r->mesh() != k.mesh) r->SetMesh(k.mesh);
+                    r->AssignMaterials(k.materials.data(), k.materials.size());
+                } else if (auto* t = dynamic_cast<PaletteTint*>(c)) {
+                    const Tint& k = m_Tints[tints++];
+                    t->m_NormalColor = k.normal;
+                    t->m_SafeColor = k.safe;
+                }
+            }
+    }
+
+private:
+    struct Piece {
+        std::shared_ptr<const std::vector<ParticleTailsData>> tails;
+        std::shared_ptr<const std::vector<ParticleParameterByLevel>> parameters;
+        std::shared_ptr<const std::vector<FloatingPieceLooks>> looks;
+    };
+    struct Body {
+        std::shared_ptr<const Engine::Mesh> mesh;
+        std::vector<Engine::Material> materials;
+    };
+    struct Tint {
+        Engine::Color normal, safe;
+    };
+    std::vector<Piece> m_Pieces;
+    std::vector<Body> m_Bodies;
+    std::vector<Tint> m_Tints;
+};
+
+}  // namespace
+
 EffectsSceneObjects BuildEffects(Engine::Scene& scene, const EffectsContent& content, const EvolutionLinesSO& lines,
                                  Engine::Ref<Engine::RectTransform> materialUi,
                                  Engine::Ref<Engine::RectTransform> coinUi) {
@@ -204,6 +283,7 @@ EffectsSceneObjects BuildEffects(Engine::Scene& scene, const EffectsContent& con
                     body.AddComponent<PaletteTint>();
                     body.transform().SetLocalScale(0.2f);
                 }};
+            fx.m_FloatingMaterialKind = std::make_shared<FloatingMaterialKind>();
             out.pool = &pool;
             out.floatingMoney = &fx;
         }});

@@ -90,8 +90,12 @@ Engine::Coroutine FloatingMoney3D::MaterialSpray(Engine::Vector3 spawnPos, Block
     pieces.reserve(count > 0 ? static_cast<std::size_t>(count) : 0u);
     for (int i = 0; i < count; ++i) {
         if (!m_FloatingMaterialTemplate) break;
+        Engine::Scene* scene = Engine::Scene::current();
         Engine::GameObject& go =
-            Engine::Instantiate(m_FloatingMaterialTemplate, spawnPos, Engine::Quaternion::identity());
+            m_FloatingMaterialKind && scene
+                ? scene->pool().Instantiate(*m_FloatingMaterialKind, m_FloatingMaterialTemplate, spawnPos,
+                                            Engine::Quaternion::identity())
+                : Engine::Instantiate(m_FloatingMaterialTemplate, spawnPos, Engine::Quaternion::identity());
         FloatingMaterial* piece = go.GetComponent<FloatingMaterial>();
         if (!piece) {
             // A template without the piece behaviour cannot hand anything back: it just goes.

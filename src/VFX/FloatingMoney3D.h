@@ -1,10 +1,12 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "Game/Board/BlockType.h"
 #include "engine/Core/Component.h"
 #include "engine/Core/Prefab.h"
 #include "engine/Core/Ref.h"
+#include "engine/Core/TreePool.h"
 #include "engine/Math/Vector3.h"
 #include "engine/UI/RectTransform.h"
 
@@ -30,6 +32,9 @@ public:
     Engine::Vector3 defaultStarImageScale = Engine::Vector3::one();
     // A piece carrying a FloatingMaterial (not pooled).
     Engine::Prefab m_FloatingMaterialTemplate;
+    // How the scene's pool keeps and resets the pieces of a spray; without one each piece is
+    // built anew.
+    std::shared_ptr<Engine::TreePool::Kind> m_FloatingMaterialKind;
     // The material counter the pieces fly to.
     Engine::Ref<Engine::RectTransform> materialUi;
     // Depth in front of the main camera at which the counter's screen point becomes a world point.
