@@ -14,14 +14,17 @@
 #include "Game/Cards/Chest.h"
 #include "Game/Cards/HandPlacement.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "Game/Panels/MainScenePanel.h"
 #include "Game/Panels/MergeLibraryPanel.h"
 #include "Game/Town/CameraController.h"
 #include "Game/Town/HoldToBuildController.h"
 #include "Game/Town/TownManager.h"
+#include "Game/Town/TownViewFit.h"
 #include "Game/Tutorial/CharacterCanvas.h"
 #include "Game/Tutorial/TutorialManager.h"
 #include "Scene/BlockTemplates.h"
 #include "Scene/WidgetsScene.h"
+#include "UI/LandscapePlacement.h"
 #include "VFX/ConfettiController.h"
 #include "VFX/LevelBadgeLayer.h"
 #include "VFX/MaterialMarkLayer.h"
@@ -176,6 +179,22 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     // The town is part of the level object, built with its first copy and kept for the later
     // ones (a restart), put back as built each time; its screen display hangs on the canvas.
     if (out.ui.canvas) out.town = BuildTownScreen(scene, out.ui.canvas->transform(), content.town, content.ui);
+    // In a landscape window the town view's panels go to its sides, off the houses, and the
+    // overview stands back far enough to show the whole town between them.
+    if (out.ui.canvas) {
+        auto& wide = out.ui.canvas->AddComponent<Quillmoor::UI::LandscapePlacement>();
+        auto place = [&](Engine::Component* c, ScreenElement e) {
+            if (auto* rect = c ? c->gameObject().GetComponent<Engine::RectTransform>() : nullptr)
+                wide.Add(*rect, content.ui.element(e).anchor, content.ui.element(e).position);
+        };
+        place(out.ui.mainScenePanel.Get(), ScreenElement::mainScenePanelWide);
+        place(out.town.progressCanvas.Get(), ScreenElement::townProgressWide);
+    }
+    TownViewFit& townFit = cameraGo.AddComponent<TownViewFit>();
+    townFit.m_Camera = &cameraGo.transform();
+    townFit.m_BoardView = cameraGo.GetComponent<BoardViewFit>();
+    townFit.m_Pan = &pan;
+    if (out.ui.canvas) townFit.m_Canvas = out.ui.canvas->GetComponent<Engine::Canvas>();
     content.levels.m_Levels.clear();
     Quillmoor::Core::GameLevel level;
     {

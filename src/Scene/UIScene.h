@@ -89,6 +89,8 @@ class TownScenePanel;
     X(mainScenePanel)         \
     X(mainSceneLevelText)     \
     X(playButton)             \
+    X(mainScenePanelWide)     \
+    X(townProgressWide)       \
     X(townButton)             \
     X(holdToBuild)            \
     X(holdToBuildFill)        \

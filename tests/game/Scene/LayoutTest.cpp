@@ -13,7 +13,9 @@
 #include "Game/Cards/CardsManager.h"
 #include "Game/Cards/CardsPile.h"
 #include "Game/Level/BrickwiseGameManager.h"
+#include "Game/Panels/MainScenePanel.h"
 #include "Game/Panels/MergeLibraryPanel.h"
+#include "Game/Town/TownManager.h"
 #include "Game/Tutorial/CharacterCanvas.h"
 #include "Game/Tutorial/MainCharacter.h"
 #include "UI/LevelPanel.h"
@@ -160,6 +162,45 @@ TEST_P(Layout, TheSettingsAndLibraryWindowsOpenWithinTheScreen) {
         ui->m_MergeLibraryPanel->OpenButton();
         g.world().Step(1.0f);
         check(ui->m_MergeLibraryPanel->m_CataloguePanel.Get(), "library");
+    }
+    Engine::Screen::Reset();
+}
+
+// The town view shows every house between the top bar and the banner, none of them under its
+// panels: in a landscape window the panels go to the sides and the overview stands back.
+TEST_P(Layout, TheTownViewShowsEveryHouseClearOfItsPanels) {
+    const auto [w, h] = GetParam();
+    Engine::Screen::SetResolution(w, h);
+    {
+        // A relaunch at level 3 opens in the town.
+        testing_game::GameFixture g(R"({"progressionLevel": 3, "tutorialStep": 9, "materialScore": 300})");
+        g.world().Step(3.0f);
+        const float W = static_cast<float>(w), H = static_cast<float>(h);
+        const TownManager* town = TownManager::Instance();
+        const MainScenePanel* main = g.objects.ui.mainScenePanel.Get();
+        ASSERT_TRUE(town && main && main->gameObject().activeInHierarchy());
+        const Engine::Rect top = RectOf(g.game().m_UIManager->m_LevelPanel.Get());
+        const Engine::Rect panels[] = {RectOf(main->m_PlayButton.Get()), RectOf(main->m_LevelText.Get()),
+                                       RectOf(g.objects.town.progressCanvas.Get())};
+        const Engine::Camera& cam = *Engine::Camera::main();
+        ASSERT_FALSE(town->m_TownBuildings.empty());
+        for (const TownBuilding& building : town->m_TownBuildings) {
+            const Engine::Vector3 at = building.m_HousePartInConstruction->transform().position();
+            // Round the house on its plot, and its top.
+            for (const Engine::Vector3& d :
+                 {Engine::Vector3(-1.0f, 0, -1.0f), Engine::Vector3(1.0f, 0, -1.0f), Engine::Vector3(-1.0f, 0, 1.0f),
+                  Engine::Vector3(1.0f, 0, 1.0f), Engine::Vector3(0, 2.5f, 0)}) {
+                const Engine::Vector3 s = cam.WorldToScreenPoint(at + d);
+                EXPECT_GT(s.x, 0.0f);
+                EXPECT_LT(s.x, W);
+                EXPECT_GT(s.y, H * 0.07f) << "over the banner";
+                EXPECT_LT(s.y, top.yMin()) << "under the top bar";
+                for (const Engine::Rect& r : panels)
+                    EXPECT_FALSE(r.Contains({s.x, s.y}))
+                        << "a house at " << s.x << ", " << s.y << " under a panel from " << r.xMin() << ", " << r.yMin()
+                        << " to " << r.xMax() << ", " << r.yMax();
+            }
+        }
     }
     Engine::Screen::Reset();
 }

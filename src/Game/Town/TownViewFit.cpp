@@ -1,0 +1,102 @@
+#include "Game/Town/TownViewFit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game/Board/BoardViewFit.h"
+#include "Game/Town/TownManager.h"
+#include "engine/Core/Transform.h"
+#include "engine/Math/Mathf.h"
+#include "engine/Math/Quaternion.h"
+#include "engine/Render/PanZoomCamera.h"
+#include "engine/Render/Screen.h"
+#include "engine/UI/Canvas.h"
+
+using Engine::Vector3;
+
+Vector3 TownViewFit::PlaceFor(int width, int height) const {
+    const Engine::Transform* placement = m_Placement.Get();
+    if (!placement) return Vector3();
+    const Engine::Transform* parent = placement->parent();
+    const Vector3 home = parent ? parent->TransformPoint(m_Home) : m_Home;
+    const TownManager* town = TownManager::Instance();
+    const Engine::GameObject* boundary = town ? town->m_CameraBoundary.Get() : nullptr;
+    const BoardViewFit* lens = m_BoardView.Get();
+    if (width <= height || !boundary || !lens) return home;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const BoardViewFit::Fit fit = lens->FitFor(width, height);
+    const Vector3 forward = placement->rotation() * Vector3(0.0f, 0.0f, 1.0f);
+    const float ground = boundary->transform().position().y;
+    if (fit.fieldOfView <= 0.0f || forward.y >= -1e-3f) return home;
+    // The point on the ground the overview looks at stays; only the distance to it grows.
+    const float authored = (ground - home.y) / forward.y;
+    const Vector3 look = home + forward * authored;
+    const Engine::Canvas* canvas = m_Canvas.Get();
+    const float scale =
+        canvas ? Engine::Canvas::ScaleFactorFor({w, h}, canvas->referenceResolution, canvas->matchWidthOrHeight) : 1.0f;
+    // The free box in the view's -1..1 units; the lens's shift is where the look point shows.
+    const float top = 1.0f - 2.0f * m_TopBand * scale / h, bottom = -1.0f + 2.0f * m_BottomBand * scale / h;
+    const float side = 1.0f - 2.0f * m_SideBand * scale / w;
+    const float f = 1.0f / std::tan(fit.fieldOfView * Engine::Mathf::Deg2Rad * 0.5f), aspect = w / h;
+    const Engine::Quaternion toView = Engine::Quaternion::Inverse(placement->rotation());
+    float distance = authored;
+    for (const TownBuilding& building : town->m_TownBuildings) {
+        const HousePartInConstruction* house = building.m_HousePartInConstruction.Get();
+        if (!house) continue;
+        const Vector3 at = house->transform().position();
+        for (float x : {-m_HouseReach, m_HouseReach})
+            for (float z : {-m_HouseReach, m_HouseReach})
+                for (float y : {0.0f, m_HouseHeight}) {
+                    // Seen from d further back along the line of sight, the point is q.x across
+                    // and q.y up at depth q.z + d.
+                    const Vector3 q = toView * (at + Vector3(x, y, z) - look);
+                    if (q.y > 0.0f && top > fit.shift) distance = std::max(distance, q.y * f / (top - fit.shift) - q.z);
+                    if (q.y < 0.0f && fit.shift > bottom)
+                        distance = std::max(distance, -q.y * f / (fit.shift - bottom) - q.z);
+                    if (side > 0.05f) distance = std::max(distance, std::fabs(q.x) * f / (aspect * side) - q.z);
+                }
+    }
+    return look - forward * distance;
+}
+
+void TownViewFit::Apply() {
+    m_Width = Engine::Screen::width();
+    m_Height = Engine::Screen::height();
+    Engine::Transform* placement = m_Placement.Get();
+    if (!placement) return;
+    const Vector3 before = placement->position();
+    if (m_Width > m_Height)
+        placement->SetPosition(PlaceFor(m_Width, m_Height));
+    else
+        placement->SetLocalPosition(m_Home);
+    const Vector3 place = placement->position();
+    const Vector3 forward = placement->rotation() * Vector3(0.0f, 0.0f, 1.0f);
+    Engine::PanZoomCamera* pan = m_Pan.Get();
+    if (pan) {
+        // Looking around may go as far out as the overview stands.
+        const TownManager* town = TownManager::Instance();
+        const Engine::GameObject* boundary = town ? town->m_CameraBoundary.Get() : nullptr;
+        const float ground = boundary ? boundary->transform().position().y : 0.0f;
+        const float distance = forward.y < -1e-3f ? (ground - place.y) / forward.y : 0.0f;
+        pan->farDistance = std::max(m_HomeFar, distance * 1.001f);
+    }
+    // A camera at the overview, or looking around the town, keeps its view of it.
+    if (Engine::Transform* camera = m_Camera.Get(); camera && place != before)
+        if ((pan && pan->enabled()) || (camera->position() - before).magnitude() < 1e-3f)
+            camera->SetPosition(camera->position() + (place - before));
+}
+
+void TownViewFit::LateUpdate() {
+    // The town comes with the level's first copy; a resized window (or a rotated phone) wants
+    // another place.
+    const TownManager* town = TownManager::Instance();
+    Engine::Transform* placement = town ? town->m_TownMainCameraTransform.Get() : nullptr;
+    if (placement != m_Placement.Get()) {
+        m_Placement = placement;
+        if (placement) m_Home = placement->localPosition();
+        m_Width = m_Height = 0;
+    }
+    if (m_HomeFar == 0.0f)
+        if (const Engine::PanZoomCamera* pan = m_Pan.Get()) m_HomeFar = pan->farDistance;
+    if (Engine::Screen::width() != m_Width || Engine::Screen::height() != m_Height) Apply();
+}
