@@ -6,6 +6,7 @@
 #include "engine/Core/Component.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
+#include "engine/Core/SmallVector.h"
 #include "engine/Math/Vector2Int.h"
 #include "engine/Math/Vector3.h"
 
@@ -17,7 +18,8 @@ class GridBlock : public Engine::Component {
 public:
     BlockType m_Type = BlockType::Wood;
     int m_MergeLevel = 0;
-    std::vector<Engine::Ref<MergeItem>> m_MergeItems;
+    // Its pieces (a handful: one allocation less for every block made).
+    Engine::SmallVector<Engine::Ref<MergeItem>, 8> m_MergeItems;
     Engine::Ref<Engine::GameObject> m_HighlightedItemsParent;
     Engine::Ref<Engine::GameObject> m_MergeItemsParent;
     std::string m_BlockIcon;  // icon key of this material and level

@@ -11,6 +11,7 @@
 #include "Game/Cards/Card.h"
 #include "Game/Level/ProgressionSO.h"
 #include "engine/Core/Scene.h"
+#include "engine/Core/SmallVector.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Random/Random.h"
@@ -462,9 +463,11 @@ void GridManager::BlocksMergedSequence(GridBlock* emergedBlock, Index cell, std:
         const auto it = std::find(mergeBlocks.begin(), mergeBlocks.end(), mergeTargetBlock);
         Swap(mergeBlocks, 0, it == mergeBlocks.end() ? 0 : static_cast<int>(it - mergeBlocks.begin()));
     }
-    std::vector<MergeItem*> pieces;
+    // The pieces of every block, in order, on the stack for the merges a board makes.
+    Engine::SmallVector<MergeItem*, 64> pieces;
     for (GridBlock* b : mergeBlocks)
-        for (MergeItem* m : b->GetMergeItems()) pieces.push_back(m);
+        for (const auto& m : b->m_MergeItems)
+            if (m) pieces.push_back(m.Get());
     const int n = static_cast<int>(pieces.size());
     const float F = mergeTargetBlock->m_FlyDelay;
     const float D = m_FlyDurationTotal;

@@ -5,6 +5,7 @@
 #include "engine/Core/Event.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Core/Ref.h"
+#include "engine/Core/SmallVector.h"
 #include "engine/Core/Subscriptions.h"
 #include "engine/Math/AnimationCurve.h"
 #include "engine/Math/Vector3.h"
@@ -33,7 +34,7 @@ public:
     Engine::AnimationCurve m_RotateCurve;  // over 0..1: the shape of a quarter turn
     float m_RotateDuration = 0.2f;         // seconds
     Engine::Ref<CardInput> m_CardInput;
-    std::vector<Engine::Ref<GridBlock>> m_GridBlocks;
+    Engine::SmallVector<Engine::Ref<GridBlock>, 2> m_GridBlocks;  // one or two
 
     // (card, true) when a drag of the card begins, (card, false) when it ends.
     static inline Engine::Event<Card*, bool> OnClick;

@@ -35,13 +35,15 @@ std::vector<Card*> Chest::GetCards(Engine::GameObject* parent, int count, const 
             Engine::Destroy(&go);
             return result;
         }
-        std::vector<GridBlock*> blocks;
+        // A card's blocks, in a list kept between deals (making them wakes no other deal).
+        std::vector<GridBlock*>& blocks = m_DealtBlocks;
+        blocks.clear();
         const auto at = static_cast<std::size_t>(i);
         if (at < _AssistedBlocks.size() && !_AssistedBlocks[at].empty()) {
             for (const BlockData& d : _AssistedBlocks[at])
                 if (GridBlock* b = LineBlock(d.blockType, d.mergeLevel)) blocks.push_back(b);
         } else {
-            blocks = RandomBlocks(types);
+            RandomBlocks(types, blocks);
         }
         if (blocks.empty()) {
             // Only bad data gets here (no material, or one without a line); a card never goes out empty.
@@ -56,9 +58,9 @@ std::vector<Card*> Chest::GetCards(Engine::GameObject* parent, int count, const 
     return result;
 }
 
-std::vector<GridBlock*> Chest::RandomBlocks(std::vector<BlockType>& types) {
-    std::vector<GridBlock*> blocks;
-    if (types.empty()) return blocks;
+void Chest::RandomBlocks(std::vector<BlockType>& types, std::vector<GridBlock*>& blocks) {
+    blocks.clear();
+    if (types.empty()) return;
     const int r = Engine::Random::Range(0, 3);
     const bool twoBlocks = r == 0 && m_IsDoubleBlockEnabled &&
                            (types.size() > 1 || m_EvolutionLinesSO->GetMaxMergeLevel(types.front()) >= 2);
@@ -84,7 +86,6 @@ std::vector<GridBlock*> Chest::RandomBlocks(std::vector<BlockType>& types) {
         }
         if (GridBlock* b = RandomBlock(type, level)) blocks.push_back(b);
     }
-    return blocks;
 }
 
 BlockType Chest::DrawType(const std::vector<BlockType>& types) const {

@@ -38,12 +38,15 @@ public:
                                 const std::vector<std::vector<BlockData>>& _AssistedBlocks = {});
 
 private:
-    // Fills one card with random blocks drawn from `types` (which the second block may shrink).
-    std::vector<GridBlock*> RandomBlocks(std::vector<BlockType>& types);
+    // Fills one card with random blocks drawn from `types` (which the second block may shrink),
+    // into `blocks` (cleared first).
+    void RandomBlocks(std::vector<BlockType>& types, std::vector<GridBlock*>& blocks);
     BlockType DrawType(const std::vector<BlockType>& types) const;
     int DrawLevel(int reachedLevel) const;
     // The next block of the initial list while it lasts, else a block of this material and level.
     GridBlock* RandomBlock(BlockType type, int level);
     GridBlock* LineBlock(BlockType type, int level) const;
     static void PutOnCard(GridBlock& block, Card& card);
+
+    std::vector<GridBlock*> m_DealtBlocks;  // GetCards' list of one card's blocks
 };
