@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "Core/UIManager.h"
 #include "Game/Cards/CardsManager.h"
@@ -17,6 +18,18 @@
 #include "engine/Platform/Application.h"
 
 namespace testing_game {
+
+std::string SavedRecord(int level, const std::vector<std::tuple<const char*, int, int, int>>& blocks,
+                        const std::string& extra) {
+    nlohmann::json j;
+    j["progressionLevel"] = level;
+    j["tutorialStep"] = 9;
+    j["gridData"] = nlohmann::json::array();
+    for (const auto& [type, l, x, y] : blocks)
+        j["gridData"].push_back({{"blockType", type}, {"mergeLevel", l}, {"gridIndex", {{"x", x}, {"y", y}}}});
+    if (!extra.empty()) j.update(nlohmann::json::parse(extra));
+    return j.dump();
+}
 
 namespace {
 std::string FreshDataDir() {

@@ -3,6 +3,8 @@
 // if given, a saved record written there first). Frames step at 1/75 s.
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "Scene/GameScene.h"
 #include "engine/Core/World.h"
@@ -11,6 +13,11 @@ class AutoPlayer;
 class BrickwiseGameManager;
 
 namespace testing_game {
+
+// A saved record past the tutorial at the given level, its board holding blocks given as (type,
+// merge level, x, y); extra is a JSON object whose fields are laid over it.
+std::string SavedRecord(int level, const std::vector<std::tuple<const char*, int, int, int>>& blocks,
+                        const std::string& extra = "");
 
 class GameFixture {
 public:

@@ -32,6 +32,7 @@
 #include "support/GameFixture.h"
 
 using testing_game::GameFixture;
+using testing_game::SavedRecord;
 using GameState = Quillmoor::Core::GameManager::GameState;
 
 namespace {
@@ -63,18 +64,6 @@ TEST(GameFlow, TheBotPlaysTheFirstLevelToItsTarget) {
 }
 
 // A saved record at `level` holding these blocks (material, level, x, y).
-std::string Record(int level, const std::vector<std::tuple<const char*, int, int, int>>& blocks,
-                   const std::string& extra = "") {
-    nlohmann::json j;
-    j["progressionLevel"] = level;
-    j["tutorialStep"] = 9;
-    j["gridData"] = nlohmann::json::array();
-    for (const auto& [type, l, x, y] : blocks)
-        j["gridData"].push_back({{"blockType", type}, {"mergeLevel", l}, {"gridIndex", {{"x", x}, {"y", y}}}});
-    if (!extra.empty()) j.update(nlohmann::json::parse(extra));
-    return j.dump();
-}
-
 std::string Board(const GridManager& grid) {
     std::string out;
     for (const GridData& d : grid.GetCurrentGridData())
@@ -97,7 +86,7 @@ void PressPlay(GameFixture& g) {
 }
 
 TEST(GameFlow, TheBotPressesPlayInTheTownView) {
-    GameFixture g(Record(2, {{"Wood", 1, 0, 0}}));
+    GameFixture g(SavedRecord(2, {{"Wood", 1, 0, 0}}));
     AutoPlayer& bot = g.StartBot();
     g.world().Step(10.0f);
     EXPECT_EQ(g.game().gameState(), GameState::Started);
@@ -130,8 +119,8 @@ TEST(GameFlow, AFocusLossSavesAndARelaunchRestoresTheSameBoard) {
 
 TEST(GameFlow, RestoresTheSavedGridDroppingEntriesOutsideIt) {
     // Stone, which this level brings, was met before: play starts without introducing it.
-    GameFixture g(Record(2, {{"Wood", 0, 0, 0}, {"Stone", 1, 9, 0}, {"Wood", 2, 3, 4}},
-                         R"({"globalMaxMergeLevelsData": {"Wood": 2, "Stone": 1}})"));
+    GameFixture g(SavedRecord(2, {{"Wood", 0, 0, 0}, {"Stone", 1, 9, 0}, {"Wood", 2, 3, 4}},
+                              R"({"globalMaxMergeLevelsData": {"Wood": 2, "Stone": 1}})"));
     g.world().StepFrames(2);
     EXPECT_EQ(Board(*GridManager::Instance()), "Wood0@0,0 Wood2@3,4 ");
     EXPECT_EQ(g.game().gameData().gridData.size(), 2u);
@@ -142,7 +131,7 @@ TEST(GameFlow, RestoresTheSavedGridDroppingEntriesOutsideIt) {
 }
 
 TEST(GameFlow, MergeProgressIsNeverLoweredByALevelStart) {
-    GameFixture g(Record(2, {{"Wood", 1, 0, 0}}, R"({"currentMaxMergeLevelsData": {"Wood": 4, "Stone": 2}})"));
+    GameFixture g(SavedRecord(2, {{"Wood", 1, 0, 0}}, R"({"currentMaxMergeLevelsData": {"Wood": 4, "Stone": 2}})"));
     g.world().StepFrames(2);
     const auto& current = *g.game().gameData().currentMaxMergeLevelsData;
     EXPECT_EQ(current.at(BlockType::Wood), 4);
@@ -161,7 +150,7 @@ TEST(GameFlow, CoinsAndScoreOfAMerge) {
 }
 
 TEST(GameFlow, AFinalLevelBlockLeavesItsCellAtOnce) {
-    GameFixture g(Record(2, {{"Wood", 4, 0, 0}, {"Wood", 4, 1, 0}}));
+    GameFixture g(SavedRecord(2, {{"Wood", 4, 0, 0}, {"Wood", 4, 1, 0}}));
     PressPlay(g);
     GridManager& grid = *GridManager::Instance();
     bool checked = false;
@@ -184,8 +173,8 @@ TEST(GameFlow, AWinByACompletedLineSavesTheBoardWithoutIt) {
     {
         // 20 short of the level's target: the completed line's 25 wins it.
         const int score = ProgressionSO::Load("data/progression.json").GetTotalTargetScore(1) - 20;
-        GameFixture g(Record(1, {{"Wood", 4, 0, 0}, {"Wood", 4, 1, 0}, {"Stone", 0, 4, 0}},
-                             R"({"materialScore": )" + std::to_string(score) + "}"));
+        GameFixture g(SavedRecord(1, {{"Wood", 4, 0, 0}, {"Wood", 4, 1, 0}, {"Stone", 0, 4, 0}},
+                                  R"({"materialScore": )" + std::to_string(score) + "}"));
         PressPlay(g);
         g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Wood, 4)}, {{2, 0}});
         g.world().Step(3.0f);
@@ -215,7 +204,7 @@ TEST(GameFlow, TheChainAfterACompletedLineLeftItsCell) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameFixture g(Record(2, {{"Glass", 4, 2, 4}, {"Glass", 4, 2, 3}, {"Glass", 3, 2, 1}, {"Glass", 3, 2, 0}}));
+        GameFixture g(SavedRecord(2, {{"Glass", 4, 2, 4}, {"Glass", 4, 2, 3}, {"Glass", 3, 2, 1}, {"Glass", 3, 2, 0}}));
         PressPlay(g);
         const int coins = g.game().gameData().softCurrency, score = g.game().gameData().materialScore;
         std::vector<std::pair<int, int>> reports;  // (combo, amount)
@@ -265,7 +254,7 @@ const std::vector<std::tuple<const char*, int, int, int>> kNearlyFull = [] {
 }();
 
 TEST(GameFlow, TheFailCheckRunsOneSecondAfterTheLastFittingDrop) {
-    GameFixture g(Record(2, kNearlyFull));
+    GameFixture g(SavedRecord(2, kNearlyFull));
     PressPlay(g);
     ASSERT_EQ(g.game().gameState(), Quillmoor::Core::GameManager::GameState::Started);
     g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
@@ -285,7 +274,7 @@ TEST(GameFlow, NoFailWhenAMergeInThatSecondFreesSpace) {
     std::erase_if(board, [](const auto& b) { return std::get<2>(b) == 3 && std::get<3>(b) == 4; });
     board.emplace_back("Wood", 1, 2, 5);
     board.emplace_back("Wood", 1, 3, 4);
-    GameFixture g(Record(2, board));
+    GameFixture g(SavedRecord(2, board));
     PressPlay(g);
     g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Wood, 1)}, {{3, 5}});
     g.world().Step(2.0f);
@@ -311,7 +300,7 @@ bool FailPanelUp(GameFixture& g) {
 
 // The panel names each card of the hand as it was when the level was lost, and maps the board.
 TEST(GameFlow, TheFailPanelExplainsEachCardOfTheHand) {
-    GameFixture g(Record(2, kNearlyFull));
+    GameFixture g(SavedRecord(2, kNearlyFull));
     PressPlay(g);
     std::vector<std::string> expected;
     for (int size : g.game().m_Cards()->m_Cards->GetBlockSizesOnHand())
@@ -335,7 +324,7 @@ TEST(GameFlow, TheFailPanelExplainsEachCardOfTheHand) {
 // In the colour-blind-safe palette the panel's card pictures are the safe ones, each with its
 // material's mark in the corner.
 TEST(GameFlow, TheFailPanelShowsTheSafePicturesAndMarksInTheColourBlindPalette) {
-    GameFixture g(Record(2, kNearlyFull));
+    GameFixture g(SavedRecord(2, kNearlyFull));
     PressPlay(g);
     g.objects.ui.settingsPanel->ToggleColorBlindPalette();
     g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
@@ -358,7 +347,7 @@ TEST(GameFlow, TheFailPanelShowsTheSafePicturesAndMarksInTheColourBlindPalette) 
 
 // After a rewarded video the lowest blocks leave and the level plays on with its score; once.
 TEST(GameFlow, ASecondChanceClearsTheLowestBlocksAndPlaysOnOncePerLevel) {
-    GameFixture g(Record(2, kNearlyFull, R"({"materialScore": 230, "softCurrency": 40})"));
+    GameFixture g(SavedRecord(2, kNearlyFull, R"({"materialScore": 230, "softCurrency": 40})"));
     PressPlay(g);
     g.world().Step(6.0f);  // the first rewarded video loads
     ASSERT_TRUE(Quillmoor::Core::AdManager::IsRewardedReady());
@@ -407,7 +396,7 @@ TEST(GameFlow, AFailCheckHeldUpBySettingsOrTheTownIsMadeWhenPlayIsBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameFixture g(Record(2, kNearlyFull));
+        GameFixture g(SavedRecord(2, kNearlyFull));
         PressPlay(g);
         FailCounter fails;
         g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
@@ -431,7 +420,7 @@ TEST(GameFlow, ABoardAlreadyFullForTheDealtHandFailsWithoutADrop) {
     full.emplace_back("Wood", 1, 3, 5);
     for (int level : {0, 2}) {
         SCOPED_TRACE(level);
-        GameFixture g(Record(level, full));
+        GameFixture g(SavedRecord(level, full));
         FailCounter fails;
         if (level == 0) {
             for (int i = 0; i < 75 * 10 && g.HandCount() == 0; ++i) g.world().StepFrames(1);
@@ -448,7 +437,7 @@ TEST(GameFlow, ABoardAlreadyFullForTheDealtHandFailsWithoutADrop) {
 // The restart button belongs to the board: the town view, which has no board to restart, hides
 // it, and the way back to play shows it again.
 TEST(GameFlow, TheRestartButtonShowsOnlyWithTheBoard) {
-    GameFixture g(Record(2, {{"Wood", 1, 0, 0}}));
+    GameFixture g(SavedRecord(2, {{"Wood", 1, 0, 0}}));
     g.world().Step(1.0f);
     const auto restartShown = [&g] { return g.game().m_UIManager->m_RestartPanel->gameObject().activeInHierarchy(); };
     EXPECT_FALSE(restartShown()) << "town view at launch";
@@ -525,7 +514,7 @@ std::string LayoutBoard(const LevelContent::Layout& layout) {
 }
 
 TEST(GameFlow, TheRestartAfterAFailStartsTheLevelAgain) {
-    GameFixture g(Record(2, kNearlyFull, R"({"materialScore": 230, "softCurrency": 40, "attemptNumber": 1})"));
+    GameFixture g(SavedRecord(2, kNearlyFull, R"({"materialScore": 230, "softCurrency": 40, "attemptNumber": 1})"));
     PressPlay(g);
     g.game().OnBlockInsertCell({g.content->lines.GetBlock(BlockType::Metal, 0)}, {{3, 5}});
     g.world().Step(3.5f);
@@ -551,8 +540,8 @@ TEST(GameFlow, TheWinWaitsForTheChainAndShowsTheNewLevelAfterwards) {
     // The first merge reaches the target; its new Wood 1 then merges again with the two above.
     // 5 short of the level's target: the first merge pays 5.
     const int score = ProgressionSO::Load("data/progression.json").GetTotalTargetScore(1) - 5;
-    GameFixture g(Record(1, {{"Wood", 1, 0, 2}, {"Wood", 1, 1, 2}, {"Wood", 0, 0, 1}, {"Wood", 0, 0, 0}},
-                         R"({"materialScore": )" + std::to_string(score) + "}"));
+    GameFixture g(SavedRecord(1, {{"Wood", 1, 0, 2}, {"Wood", 1, 1, 2}, {"Wood", 0, 0, 1}, {"Wood", 0, 0, 0}},
+                              R"({"materialScore": )" + std::to_string(score) + "}"));
     PressPlay(g);
     ASSERT_EQ(LevelShown(g), "Level 2");
     std::vector<float> merges;
@@ -612,7 +601,7 @@ TEST(GameFlow, TheOnboardingRunsItsStepsInOrder) {
 }
 
 TEST(GameFlow, ARelaunchDuringTheOnboardingShowsTheDialogButRunsNoStep) {
-    GameFixture g(Record(0, {}, R"({"tutorialStep": 2})"));
+    GameFixture g(SavedRecord(0, {}, R"({"tutorialStep": 2})"));
     g.StartBot();
     g.world().Step(1.0f);
     EXPECT_TRUE(Shown(Bubbles().m_OnboardingDialog1.Get())) << "the opening dialog again";
@@ -635,7 +624,7 @@ TEST(GameFlow, ARelaunchDuringTheOnboardingShowsTheDialogButRunsNoStep) {
 }
 
 TEST(GameFlow, TheSecondLevelShowsItsHintForThreeSeconds) {
-    GameFixture g(Record(1, {}));
+    GameFixture g(SavedRecord(1, {}));
     g.world().StepFrames(2);
     g.game().m_UIManager->OnStart();
     g.world().Step(2.0f + 2 * Engine::Time::kFixedFrame);
@@ -657,7 +646,7 @@ TEST(GameFlow, DebugLevelSkips) {
     const Case cases[] = {{2, true, 3}, {2, false, 1}, {0, false, 0}, {0, true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + (c.next ? " next" : " previous"));
-        GameFixture g(c.level ? Record(c.level, {}) : "");
+        GameFixture g(c.level ? SavedRecord(c.level, {}) : "");
         if (c.level)
             PressPlay(g);
         else

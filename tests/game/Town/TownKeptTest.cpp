@@ -30,14 +30,7 @@ using testing_game::GameFixture;
 namespace {
 
 std::string Record(int level, int score, const std::vector<std::tuple<const char*, int, int, int>>& blocks) {
-    nlohmann::json j;
-    j["progressionLevel"] = level;
-    j["tutorialStep"] = 9;
-    j["materialScore"] = score;
-    j["gridData"] = nlohmann::json::array();
-    for (const auto& [type, l, x, y] : blocks)
-        j["gridData"].push_back({{"blockType", type}, {"mergeLevel", l}, {"gridIndex", {{"x", x}, {"y", y}}}});
-    return j.dump();
+    return testing_game::SavedRecord(level, blocks, "{\"materialScore\": " + std::to_string(score) + "}");
 }
 
 // Everything a level start can leave behind in the town, object by object in hierarchy order:
