@@ -15,7 +15,9 @@
 #include "engine/Time/Time.h"
 #include "engine/Tween/Tweens.h"
 
-// Every heap allocation of the program goes through here, so a run can count them.
+// Every heap allocation of the program goes through here, so a run can count them. GCC, seeing
+// malloc's memory freed through the inlined delete, takes it for a mismatch (with -O2 -g).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::size_t g_Allocations = 0;
 }

@@ -8,6 +8,7 @@
 // RelWithDebInfo the sites name files and lines; in Release only functions, and inlined ones vanish.
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +34,10 @@
 #include "engine/Core/World.h"
 #include "engine/Platform/Application.h"
 #include "engine/Time/Time.h"
+
+// The counting operator new below hands out malloc's memory and its delete frees it, which GCC,
+// seeing both inlined into a library's allocator, takes for a mismatch (with -O2 -g).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
 std::atomic<long long> g_Allocations{0};
@@ -184,7 +189,8 @@ int main(int argc, char** argv) {
         backtrace(warm, 4);  // its first call loads the unwinder, which allocates
     }
     Engine::Debug::SetQuiet(true);
-    const auto dir = std::filesystem::temp_directory_path() / "brickwise-bench-frame";
+    // A folder of its own per run: two runs at once would read each other's saves.
+    const auto dir = std::filesystem::temp_directory_path() / ("brickwise-bench-frame-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     Engine::Application::SetPersistentDataPath(dir.string());
     Engine::Audio::Init(/*preferNull*/ true);
@@ -259,5 +265,6 @@ int main(int argc, char** argv) {
     }
     std::printf("ratio: %.4f\n", p99 / 13.33);
     Engine::Audio::Shutdown();
+    std::filesystem::remove_all(dir);
     return 0;
 }
