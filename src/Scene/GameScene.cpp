@@ -195,6 +195,7 @@ GameSceneObjects BuildGameScene(Engine::Scene& scene, GameContent& content) {
     townFit.m_BoardView = cameraGo.GetComponent<BoardViewFit>();
     townFit.m_Pan = &pan;
     if (out.ui.canvas) townFit.m_Canvas = out.ui.canvas->GetComponent<Engine::Canvas>();
+    if (LevelBadgeLayer* badges = out.ui.levelBadges.Get()) townFit.m_BoardMarks = &badges->gameObject();
     content.levels.m_Levels.clear();
     Quillmoor::Core::GameLevel level;
     {

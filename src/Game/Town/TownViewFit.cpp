@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "Game/Board/BoardViewFit.h"
+#include "Game/Board/GridManager.h"
 #include "Game/Town/TownManager.h"
+#include "Game/Tutorial/MainCharacter.h"
 #include "engine/Core/Transform.h"
 #include "engine/Math/Mathf.h"
 #include "engine/Math/Quaternion.h"
+#include "engine/Render/MeshRenderer.h"
 #include "engine/Render/PanZoomCamera.h"
 #include "engine/Render/Screen.h"
 #include "engine/UI/Canvas.h"
@@ -99,4 +102,36 @@ void TownViewFit::LateUpdate() {
     if (m_HomeFar == 0.0f)
         if (const Engine::PanZoomCamera* pan = m_Pan.Get()) m_HomeFar = pan->farDistance;
     if (Engine::Screen::width() != m_Width || Engine::Screen::height() != m_Height) Apply();
+    const Engine::PanZoomCamera* pan = m_Pan.Get();
+    const bool hide = m_Placement && m_Width > m_Height && pan && pan->enabled();
+    if (hide != m_BoardHidden) HideBoard(hide);
+}
+
+void TownViewFit::HideBoard(bool hidden) {
+    m_BoardHidden = hidden;
+    if (!hidden) {
+        for (Engine::Ref<Engine::MeshRenderer>& r : m_HiddenBoard)
+            if (Engine::MeshRenderer* renderer = r.Get()) renderer->SetEnabled(true);
+        m_HiddenBoard.clear();
+        if (Engine::GameObject* marks = m_BoardMarks.Get(); marks && m_MarksHidden) marks->SetActive(true);
+        m_MarksHidden = false;
+        return;
+    }
+    if (Engine::GameObject* marks = m_BoardMarks.Get(); marks && marks->activeSelf()) {
+        marks->SetActive(false);
+        m_MarksHidden = true;
+    }
+    // The board (its cells, corner pieces and blocks) and the character; the town shares the
+    // level's object, so not that.
+    const GridManager* grid = GridManager::Instance();
+    const MainCharacter* character = MainCharacter::Instance();
+    for (const Engine::Transform* root :
+         {grid ? &grid->transform() : nullptr, character ? &character->transform() : nullptr}) {
+        if (!root) continue;
+        for (Engine::MeshRenderer* renderer : root->gameObject().GetComponentsInChildren<Engine::MeshRenderer>())
+            if (renderer->enabled()) {
+                renderer->SetEnabled(false);
+                m_HiddenBoard.emplace_back(renderer);
+            }
+    }
 }

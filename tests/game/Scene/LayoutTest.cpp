@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -22,9 +23,11 @@
 #include "UI/ProgressionBarController.h"
 #include "UI/SettingsPanel.h"
 #include "UI/SoftCurrencyPanel.h"
+#include "VFX/LevelBadgeLayer.h"
 #include "engine/Core/GameObject.h"
 #include "engine/Math/Rect.h"
 #include "engine/Render/Camera.h"
+#include "engine/Render/MeshRenderer.h"
 #include "engine/Render/Screen.h"
 #include "engine/UI/RectTransform.h"
 #include "support/GameFixture.h"
@@ -201,6 +204,36 @@ TEST_P(Layout, TheTownViewShowsEveryHouseClearOfItsPanels) {
                         << " to " << r.xMax() << ", " << r.yMax();
             }
         }
+    }
+    Engine::Screen::Reset();
+}
+
+// Standing back in a landscape window, the town view would take in the board and its character,
+// small in the sky at its side: they are not drawn there, and are drawn again once play resumes.
+TEST_P(Layout, AWideTownViewLeavesTheBoardOutUntilPlayResumes) {
+    const auto [w, h] = GetParam();
+    Engine::Screen::SetResolution(w, h);
+    {
+        testing_game::GameFixture g(R"({"progressionLevel": 3, "tutorialStep": 9, "materialScore": 300})");
+        g.world().Step(3.0f);
+        const GridManager* grid = GridManager::Instance();
+        const MainCharacter* character = MainCharacter::Instance();
+        ASSERT_TRUE(grid && character && g.objects.ui.levelBadges);
+        auto drawn = [&] {
+            int n = 0;
+            for (const Engine::Component* root : std::initializer_list<const Engine::Component*>{grid, character})
+                for (const Engine::MeshRenderer* r : root->gameObject().GetComponentsInChildren<Engine::MeshRenderer>())
+                    n += r->enabled() ? 1 : 0;
+            return n;
+        };
+        const bool wide = w > h;
+        EXPECT_EQ(drawn() == 0, wide);
+        EXPECT_EQ(g.objects.ui.levelBadges->gameObject().activeSelf(), !wide);
+        g.game().ActivateGameplayScene();
+        g.world().Step(0.1f);
+        // Back on the way to the board: all of it shows again.
+        EXPECT_GT(drawn(), 10);
+        EXPECT_TRUE(g.objects.ui.levelBadges->gameObject().activeSelf());
     }
     Engine::Screen::Reset();
 }
