@@ -62,11 +62,61 @@ Vector3 TownViewFit::PlaceFor(int width, int height) const {
     return look - forward * distance;
 }
 
+Vector3 TownViewFit::CloseUpFor(int index, int width, int height) const {
+    if (index < 0 || index >= static_cast<int>(m_CloseUps.size())) return Vector3();
+    const Engine::Transform* placement = m_CloseUps[static_cast<std::size_t>(index)].place.Get();
+    if (!placement) return Vector3();
+    const Engine::Transform* parent = placement->parent();
+    const Vector3 home = m_CloseUps[static_cast<std::size_t>(index)].home;
+    const Vector3 authored = parent ? parent->TransformPoint(home) : home;
+    const TownManager* town = TownManager::Instance();
+    const BoardViewFit* lens = m_BoardView.Get();
+    if (width <= height || !town || !lens || index >= static_cast<int>(town->m_TownBuildings.size())) return authored;
+    const HousePartInConstruction* house =
+        town->m_TownBuildings[static_cast<std::size_t>(index)].m_HousePartInConstruction.Get();
+    const BoardViewFit::Fit fit = lens->FitFor(width, height);
+    if (!house || fit.fieldOfView <= 0.0f) return authored;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const Engine::Canvas* canvas = m_Canvas.Get();
+    const float scale =
+        canvas ? Engine::Canvas::ScaleFactorFor({w, h}, canvas->referenceResolution, canvas->matchWidthOrHeight) : 1.0f;
+    const float top = 1.0f - 2.0f * m_TopBand * scale / h, bottom = -1.0f + 2.0f * m_BottomBand * scale / h;
+    const float middle = 0.5f * (top + bottom), side = 0.9f;
+    const float f = 1.0f / std::tan(fit.fieldOfView * Engine::Mathf::Deg2Rad * 0.5f), fx = f * h / w;
+    const Engine::Quaternion toView = Engine::Quaternion::Inverse(placement->rotation());
+    const Vector3 centre = house->transform().position() + Vector3(0.0f, 0.5f * m_HouseHeight, 0.0f);
+    const Vector3 seen = toView * (centre - authored);
+    if (seen.z <= 1e-3f || top <= bottom) return authored;
+    // The house's middle shows as far across as authored and in the middle of the band; seen from
+    // depth d, a point o (in the view's axes) about the middle is at d * (across, up) + o.
+    const float across = seen.x / seen.z, up = (middle - fit.shift) / f;
+    float d = seen.z;
+    for (float x : {-m_CloseUpReach, m_CloseUpReach})
+        for (float z : {-m_CloseUpReach, m_CloseUpReach})
+            for (float y : {-0.5f * m_HouseHeight, 0.5f * m_HouseHeight}) {
+                const Vector3 o = toView * Vector3(x, y, z);
+                d = std::max(d, (f * o.y - (top - fit.shift) * o.z) / (top - middle));
+                d = std::max(d, ((bottom - fit.shift) * o.z - f * o.y) / (middle - bottom));
+                if (side > std::fabs(fx * across)) {
+                    d = std::max(d, (fx * o.x - side * o.z) / (side - fx * across));
+                    d = std::max(d, (-fx * o.x - side * o.z) / (side + fx * across));
+                }
+            }
+    return centre - placement->rotation() * Vector3(d * across, d * up, d);
+}
+
 void TownViewFit::Apply() {
     m_Width = Engine::Screen::width();
     m_Height = Engine::Screen::height();
     Engine::Transform* placement = m_Placement.Get();
     if (!placement) return;
+    for (int i = 0; i < static_cast<int>(m_CloseUps.size()); ++i)
+        if (Engine::Transform* close = m_CloseUps[static_cast<std::size_t>(i)].place.Get()) {
+            if (m_Width > m_Height)
+                close->SetPosition(CloseUpFor(i, m_Width, m_Height));
+            else
+                close->SetLocalPosition(m_CloseUps[static_cast<std::size_t>(i)].home);
+        }
     const Vector3 before = placement->position();
     if (m_Width > m_Height)
         placement->SetPosition(PlaceFor(m_Width, m_Height));
@@ -97,6 +147,13 @@ void TownViewFit::LateUpdate() {
     if (placement != m_Placement.Get()) {
         m_Placement = placement;
         if (placement) m_Home = placement->localPosition();
+        m_CloseUps.clear();
+        if (placement)
+            for (const TownBuilding& building : town->m_TownBuildings) {
+                const HousePartInConstruction* house = building.m_HousePartInConstruction.Get();
+                Engine::Transform* close = house ? house->GetCameraTransform() : nullptr;
+                m_CloseUps.push_back({close, close ? close->localPosition() : Vector3()});
+            }
         m_Width = m_Height = 0;
     }
     if (m_HomeFar == 0.0f)

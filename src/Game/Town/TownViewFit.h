@@ -22,7 +22,10 @@ class BoardViewFit;
 // may reach as far out as the place is. The camera, when it is at the overview (or looking
 // around the town), moves back with it. Standing back, the overview also takes in the level's
 // board and its character, small in the sky at the side: they are not drawn while the town view
-// is up (looking around it) in such a window, and are drawn again as play resumes.
+// is up (looking around it) in such a window, and are drawn again as play resumes. A won
+// level's close-up of its house, with the board's lens, would show the house low, partly under
+// the banner: each house's close-up place moves so that its house shows in the middle of the band
+// between the top bar and the banner, and back where the house would not fit in it.
 class TownViewFit : public Engine::Component {
 public:
     Engine::Ref<Engine::Transform> m_Camera;
@@ -37,8 +40,12 @@ public:
     float m_HouseReach = 2.5f;                     // and how far their plots reach about their middles
 
     void LateUpdate() override;
+    float m_CloseUpReach = 1.5f;  // how far a house reaches about its middle
     // The overview's place for this screen (a tall one: its authored place).
     Engine::Vector3 PlaceFor(int width, int height) const;
+    // The close-up place of the house of building `index` for this screen (a tall one: its
+    // authored place).
+    Engine::Vector3 CloseUpFor(int index, int width, int height) const;
 
 private:
     void Apply();
@@ -46,6 +53,11 @@ private:
 
     Engine::Ref<Engine::Transform> m_Placement;  // the town's overview place, when there is a town
     Engine::Vector3 m_Home;                      // its authored (local) position
+    struct CloseUp {
+        Engine::Ref<Engine::Transform> place;
+        Engine::Vector3 home;  // its authored (local) position
+    };
+    std::vector<CloseUp> m_CloseUps;  // by building
     float m_HomeFar = 0.0f;
     int m_Width = 0;
     int m_Height = 0;

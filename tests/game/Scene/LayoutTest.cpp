@@ -238,6 +238,39 @@ TEST_P(Layout, AWideTownViewLeavesTheBoardOutUntilPlayResumes) {
     Engine::Screen::Reset();
 }
 
+// A won level's close-up shows its house whole between the top bar and the banner.
+TEST_P(Layout, AHouseCloseUpShowsTheHouseClearOfTheBanner) {
+    const auto [w, h] = GetParam();
+    if (w <= h) GTEST_SKIP() << "a tall window keeps the authored close-ups";
+    Engine::Screen::SetResolution(w, h);
+    {
+        testing_game::GameFixture g(R"({"progressionLevel": 3, "tutorialStep": 9, "materialScore": 300})");
+        g.world().Step(3.0f);
+        const float W = static_cast<float>(w), H = static_cast<float>(h);
+        const TownManager* town = TownManager::Instance();
+        const Engine::Rect top = RectOf(g.game().m_UIManager->m_LevelPanel.Get());
+        Engine::Camera& cam = *Engine::Camera::main();
+        ASSERT_TRUE(town && !town->m_TownBuildings.empty());
+        for (int i = 0; i < static_cast<int>(town->m_TownBuildings.size()); ++i) {
+            const Engine::Transform* place = town->m_TownBuildings[i].m_HousePartInConstruction->GetCameraTransform();
+            ASSERT_TRUE(place);
+            cam.transform().SetPosition(place->position());
+            cam.transform().SetRotation(place->rotation());
+            const Engine::Vector3 at = town->m_TownBuildings[i].m_HousePartInConstruction->transform().position();
+            for (const Engine::Vector3& d :
+                 {Engine::Vector3(-1.0f, 0, -1.0f), Engine::Vector3(1.0f, 0, -1.0f), Engine::Vector3(-1.0f, 0, 1.0f),
+                  Engine::Vector3(1.0f, 0, 1.0f), Engine::Vector3(0, 2.5f, 0)}) {
+                const Engine::Vector3 s = cam.WorldToScreenPoint(at + d);
+                EXPECT_GT(s.x, 0.0f);
+                EXPECT_LT(s.x, W);
+                EXPECT_GT(s.y, H * 0.14f) << "house " << i << " under the banner";
+                EXPECT_LT(s.y, top.yMin()) << "house " << i << " under the top bar";
+            }
+        }
+    }
+    Engine::Screen::Reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, Layout,
                          ::testing::Values(std::make_pair(540, 1200), std::make_pair(1080, 2400),
                                            std::make_pair(720, 1280), std::make_pair(1280, 720),
