@@ -21,6 +21,17 @@
 using Engine::Vector3;
 
 namespace {
+// Marks kept lists taken for the length of a call; a call nested inside it (a listener starting
+// another drop or merge) finds them taken and uses lists of its own.
+struct InUse {
+    explicit InUse(bool& flag) : flag(flag), nested(flag) { flag = true; }
+    ~InUse() { flag = nested; }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+    bool& flag;
+    const bool nested;
+};
+
 template <class T>
 bool Contains(const std::vector<T>& v, const T& x) {
     return std::find(v.begin(), v.end(), x) != v.end();
@@ -367,15 +378,9 @@ void GridManager::InsertBlocks(const std::vector<GridBlock*>& _Blocks, const std
     assert(!_Blocks.empty() && _Blocks.size() == _Cells.size() && "a drop needs one free cell per block");
     std::vector<GridBlock*> ownBlocks;
     std::vector<Index> ownCells;
-    const bool nested = m_Inserting;
-    std::vector<GridBlock*>& blocks = nested ? ownBlocks : m_InsertBlocks;
-    std::vector<Index>& cells = nested ? ownCells : m_InsertCells;
-    struct Guard {
-        bool& flag;
-        bool before;
-        ~Guard() { flag = before; }
-    } guard{m_Inserting, m_Inserting};
-    m_Inserting = true;
+    const InUse inUse(m_Inserting);
+    std::vector<GridBlock*>& blocks = inUse.nested ? ownBlocks : m_InsertBlocks;
+    std::vector<Index>& cells = inUse.nested ? ownCells : m_InsertCells;
     // Copied in before anything moves: the caller's lists may be the very ones a listener refills.
     blocks.assign(_Blocks.begin(), _Blocks.end());
     cells.assign(_Cells.begin(), _Cells.end());
@@ -411,15 +416,9 @@ int GridManager::ChooseTarget(const std::vector<Index>& group, const GridBlock* 
 
 void GridManager::Merge(GridBlock* block, Index cell, bool /*_IsInitialInsert*/, int combo) {
     std::vector<Index> ownVisited, ownGroup;
-    const bool nested = m_Merging;
-    std::vector<Index>& visited = nested ? ownVisited : m_MergeVisited;
-    std::vector<Index>& group = nested ? ownGroup : m_MergeGroup;
-    struct Guard {
-        bool& flag;
-        bool before;
-        ~Guard() { flag = before; }
-    } guard{m_Merging, m_Merging};
-    m_Merging = true;
+    const InUse inUse(m_Merging);
+    std::vector<Index>& visited = inUse.nested ? ownVisited : m_MergeVisited;
+    std::vector<Index>& group = inUse.nested ? ownGroup : m_MergeGroup;
     visited.assign(1, cell);
     group.clear();
     CollectMergeCells(block, cell, visited, group);
